@@ -1,7 +1,8 @@
 // Installing a package of 10,000 files through tarnwick-cli, with its JSON-lines log, against
 // CopyFolderTree alone on the same tree in the same run; and planning the same install. The log's
-// cost is one line, one flush and one SHA-256 a file, taken on a second thread where there is a
-// second core; the plan's is looking at each file without copying it.
+// cost is two lines (the intent and the copy's own), one flush and one SHA-256 a file, all on the
+// copying thread; the plan's is looking at each file without copying it. An install also makes
+// its own plan first, to refuse what must fail before its first change.
 #include "BenchTree.h"
 #include "cli/CommandLine.h"
 #include "cli/install/InstallRun.h"

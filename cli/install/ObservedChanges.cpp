@@ -93,10 +93,12 @@ BOOL ObservedChanges::CopyFileTo(const std::string& from, const std::string& to,
             m_entries.erase(entry);
         return CopyFailed(from, to, false);
     }
-    // The copy is read again for its digest: the log's own is taken on another thread.
-    if (m_record)
-        m_record->Made(size, Sha256OfFile(Machine().LookAt(to).contents));
     WriteCopied(from, to, size, replaced, std::move(backup), std::move(backupSha256));
+    // The log's digest, taken as the copy was made; without one the copy is read again.
+    if (m_record)
+        m_record->Made(size,
+            m_digests && m_copy.digest == Digest::Taken ? m_copy.sha256
+                                                        : Sha256OfFile(Machine().LookAt(to).contents));
     m_log.Progress().Copied(m_counts.files);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
@@ -141,7 +143,7 @@ void ObservedChanges::WriteCopied(const std::string& from, const std::string& to
 {
     ++m_counts.files;
     m_counts.bytes += bytes;
-    // The texts go into room an earlier copy left, and on to the line's writer without a copy.
+    // The texts go into room an earlier copy left.
     m_copy.time = std::chrono::system_clock::now();
     m_copy.from.assign(from);
     m_copy.to.assign(to);

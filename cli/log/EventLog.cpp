@@ -40,7 +40,6 @@ bool EventLog::OpenLog(const std::string& path, std::string& error)
 
 void EventLog::Write(const JsonLine& line, const std::string& text)
 {
-    Settle();
     if (m_log)
         WriteLine(line);
     if (!text.empty())
@@ -51,9 +50,8 @@ CopiedBytes& EventLog::CopyBytes()
 {
     if (!m_finisher) {
         m_finisher = std::make_unique<LineFinisher>(
-            [this](const FileCopiedEvent& copy) { WriteLine(copy.Line()); }, LineFinisher::WorthAThread());
-        // The copy waits for the line before it and its own intent; one that the log could not
-        // record is not made.
+            [this](const FileCopiedEvent& copy) { WriteLine(copy.Line()); });
+        // The copy's intent goes first; a copy that the log could not record is not made.
         m_finisher->StopCopiesWhen([this] {
             const IntentEvent* intent = std::exchange(m_copyIntent, nullptr);
             return intent ? !WriteIntent(*intent) : !m_intact;
@@ -75,15 +73,8 @@ void EventLog::DropCopy()
         m_finisher->Drop();
 }
 
-void EventLog::Settle()
-{
-    if (m_finisher)
-        m_finisher->Settle();
-}
-
 bool EventLog::Recordable()
 {
-    Settle();
     if (!m_intact)
         SetLastError(kNotRecorded);
     return m_intact;
@@ -91,7 +82,6 @@ bool EventLog::Recordable()
 
 bool EventLog::Intend(const IntentEvent& intent)
 {
-    Settle();
     if (m_intents && m_intact)
         (void)WriteIntent(intent);
     if (!m_intact)
@@ -109,14 +99,11 @@ bool EventLog::WriteIntent(const IntentEvent& intent)
 
 bool EventLog::LogIntact()
 {
-    Settle();
     if (m_log && std::fflush(m_log) != 0)
         m_intact = false;
     return m_intact;
 }
 
-// On this thread or, for a copy's line, on the finisher's while this one waits before its next
-// change or line.
 void EventLog::WriteLine(const JsonLine& line)
 {
     if (!m_log)

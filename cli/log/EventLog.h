@@ -54,7 +54,6 @@ public:
     requires requires(const Event& event) { event.Line(); }
     void Write(const Event& event, const std::string& text = {})
     {
-        Settle();
         if (m_log)
             WriteLine(event.Line()); // made only for a log
         if (!text.empty())
@@ -74,16 +73,11 @@ public:
     bool DescribesChanges() const { return m_describeChanges; }
 
     // A copy whose line records its digest, for a log (HasLog). The bytes of the copy about to be
-    // made go to CopyBytes; then WriteCopy writes the copy's line with its digest, taking copy as
-    // LineFinisher::Finish does, or DropCopy forgets them when the copy failed. Where the machine
-    // has a second core the digest and the line are finished there, while this thread goes on:
-    // every Write, and Settle, first waits for them.
+    // made go to CopyBytes; then WriteCopy writes the copy's line with its digest, as
+    // LineFinisher::Finish does, or DropCopy forgets them when the copy failed.
     CopiedBytes& CopyBytes();
     void WriteCopy(FileCopiedEvent& copy);
     void DropCopy();
-    // Returns once every line handed over has been written: a change waits for the line of the
-    // change before it, so a run that is killed lacks at most the line of the one in flight.
-    void Settle();
     // A text for people only.
     void Say(const std::string& text);
 
@@ -97,8 +91,7 @@ public:
         m_flushEachLine = m_flushEachLine && !intents;
     }
     bool WritesIntents() const { return m_intents; }
-    // Before a change: once the line before it is written, its intent, when the log writes
-    // intents; then as Recordable.
+    // Before a change: its intent, when the log writes intents; then as Recordable.
     bool Intend(const IntentEvent& intent);
     // The same for the copy about to be made through CopyBytes: its intent is written once the
     // copy's source is open, just before its first byte, or forgotten with DropCopy. intent must
@@ -108,12 +101,11 @@ public:
     // false once a line could not be written (a full disk, say). Everything written so far is
     // handed to the system first.
     bool LogIntact();
-    // The same without handing anything over: what the lines written so far came to, those of the
-    // copying thread once Settle has returned. A run makes no change once it is false: a change
-    // the log cannot record is not made.
+    // The same without handing anything over: what the lines written so far came to. A run makes
+    // no change once it is false: a change the log cannot record is not made.
     bool Intact() const { return m_intact; }
-    // Before a change: once the line before it is written, whether the log still records every
-    // change; false, with the last error kNotRecorded, when not, and the change is not to be made.
+    // Before a change: whether the log still records every change; false, with the last error
+    // kNotRecorded, when not, and the change is not to be made.
     bool Recordable();
 
 private:

@@ -1,8 +1,7 @@
 // Linked into the shipped Windows programs in place of the threads library (winpthread) that the
-// C++ runtime is built over. The product starts its threads and sleeps through the system itself
-// (WorkerThread, ThreadSignal); what still asks for the library is the runtime's own: the
-// unwinder's and the exception pool's locks, the runtime's per-thread data, its run-once
-// initialisers and the clocks of <chrono>. These nine functions are all of it, over the system's
+// C++ runtime is built over. The product starts no thread of its own; what still asks for the
+// library is the runtime's own: the unwinder's and the exception pool's locks, the runtime's
+// per-thread data, its run-once initialisers and the clocks of <chrono>. These nine functions are all of it, over the system's
 // slim locks and thread-local slots (Vista and later); the whole library is some 35 KB of
 // tarnwick-cli.exe.
 // It must be an object of the program, not of a library: the runtime's archives are searched after
