@@ -2,7 +2,9 @@
 # Builds the shipped Windows programs, tarnwick.exe and tarnwick-cli.exe, twice from one commit,
 # each time in a fresh copy of the tree at a path of its own with its own build folder, and checks
 # that both builds are the same bytes: what lets anyone check a download by building the release's
-# commit (README.md, Building). Prints the SHA-256 of both programs; fails when the builds differ.
+# commit (README.md, Building). Prints the SHA-256 of both programs; fails when the builds differ,
+# and when a program of the first build is over its size limit (tools/exe-sizes.sh), so that CI
+# (.ci/run) stops a program that has grown too big for the servers it is copied to.
 # Only the two programs are built (with the win32 preset, as releases are), not the tests.
 # Usage: tools/reproducible-build.sh [COMMIT]   (default: HEAD; the commit, not the work tree)
 set -euo pipefail
@@ -44,10 +46,15 @@ for program in "${programs[@]}"; do
         status=1
     fi
 done
-tools/exe-sizes.sh "${trees[0]}/build/win32" || true
+sizes=0
+tools/exe-sizes.sh "${trees[0]}/build/win32" || sizes=$?
 if ((status != 0)); then
     keep=1
     echo "=== reproducible: FAILED; both builds are kept in $work" >&2
+    exit 1
+fi
+if ((sizes != 0)); then
+    echo "=== reproducible: FAILED; a program is over its size limit or missing (above)" >&2
     exit 1
 fi
 echo "=== reproducible: both builds of ${commit:0:12} are the same bytes"
