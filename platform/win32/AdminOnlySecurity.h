@@ -19,3 +19,8 @@ UniqueLocal SecurityFromText(const char* sddl);
 // Whether descriptor's DACL is there, protected (nothing inherited from a parent), and grants
 // Administrators and SYSTEM alone; denials grant nothing and are allowed.
 bool GrantsAdministratorsAlone(PSECURITY_DESCRIPTOR descriptor);
+
+// Whether descriptor's DACL is there and grants Administrators, SYSTEM and the account this
+// process runs as alone, none of it inherited. Wine keeps no DACL of a folder: it shows the
+// folder's host modes as grants to SYSTEM and its own user, and this reads those as they are.
+bool GrantsAdministratorsAndSelfAlone(PSECURITY_DESCRIPTOR descriptor);

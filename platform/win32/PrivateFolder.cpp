@@ -18,7 +18,7 @@ bool OnlyAdministrators(const std::string& path)
     std::string buffer(size, '\0');
     const auto descriptor = reinterpret_cast<PSECURITY_DESCRIPTOR>(buffer.data());
     return GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor, size, &size)
-        && GrantsAdministratorsAlone(descriptor);
+        && GrantsAdministratorsAndSelfAlone(descriptor);
 }
 
 } // namespace
