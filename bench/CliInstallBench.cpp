@@ -280,7 +280,9 @@ BENCHMARK(BM_CliInstallPerCopy)
     ->Repetitions(3)
     ->UseManualTime();
 
+// The work folder's path is made first, so that it is destroyed after this, not before.
 struct Cleanup {
+    Cleanup() { (void)bench::WorkFolder(); }
     ~Cleanup()
     {
         if (g_made)

@@ -182,7 +182,9 @@ BENCHMARK(BM_CliRollbackPerInstall)
     ->Repetitions(3)
     ->UseManualTime();
 
+// The work folder's path is made first, so that it is destroyed after this, not before.
 struct Cleanup {
+    Cleanup() { (void)bench::WorkFolder(); }
     ~Cleanup() { bench::RemoveWorkFolder(); }
 } g_cleanup;
 
