@@ -2,10 +2,12 @@
 // CopyFolderTree alone on the same tree in the same run; and planning the same install. The log's
 // cost is two lines (the intent and the copy's own), one flush and one SHA-256 a file, all on the
 // copying thread; the plan's is looking at each file without copying it. An install also makes
-// its own plan first, to refuse what must fail before its first change.
+// its own plan first, to refuse what must fail before its first change. And the status of the
+// installed tree against the install itself: status reads back and hashes what install wrote.
 #include "BenchTree.h"
 #include "cli/CommandLine.h"
 #include "cli/install/InstallRun.h"
+#include "cli/status/StatusRun.h"
 #include "engine/FileDeployment.h"
 #include "platform/posix/files/DriveMap.h"
 
@@ -195,6 +197,72 @@ void BM_CliInstallPerCopy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * bench::kTreeFiles);
 }
 
+// Standard output and error go nowhere for one scope: a status prints what it found.
+class QuietScope {
+public:
+    QuietScope()
+        : m_null(::open("/dev/null", O_WRONLY))
+    {
+        (void)std::fflush(stdout);
+        (void)std::fflush(stderr);
+        (void)::dup2(m_null, STDOUT_FILENO);
+        (void)::dup2(m_null, STDERR_FILENO);
+    }
+    ~QuietScope()
+    {
+        (void)std::fflush(stdout);
+        (void)std::fflush(stderr);
+        (void)::dup2(m_out, STDOUT_FILENO);
+        (void)::dup2(m_error, STDERR_FILENO);
+        ::close(m_out);
+        ::close(m_error);
+        ::close(m_null);
+    }
+    QuietScope(const QuietScope&) = delete;
+    QuietScope& operator=(const QuietScope&) = delete;
+
+private:
+    int m_out = ::dup(STDOUT_FILENO);
+    int m_error = ::dup(STDERR_FILENO);
+    int m_null;
+};
+
+// Each iteration installs the tree with its log, then asks status whether it is installed (it must
+// say so: exit 0). The time shown is the status's; "per_install" is its time over the install's
+// across the iterations.
+void BM_CliStatusPerInstall(benchmark::State& state)
+{
+    const CommandLine install = LineFor("install");
+    CommandLine status = LineFor("status");
+    status.json = false;
+    double installing = 0;
+    double checking = 0;
+    for (auto _ : state) {
+        double installed = -1;
+        {
+            const QuietScope quiet; // its summary too
+            installed = TimedRun(install);
+        }
+        const fs::path home = fs::current_path();
+        int code = -1;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const QuietScope quiet;
+            code = RunStatus(status);
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        fs::current_path(home);
+        if (installed < 0 || code != 0)
+            state.SkipWithError("the install failed, or status did not find it installed");
+        installing += std::max(installed, 0.0);
+        checking += took.count();
+        state.SetIterationTime(took.count());
+    }
+    if (installing > 0)
+        state.counters["per_install"] = checking / installing;
+    state.SetItemsProcessed(state.iterations() * bench::kTreeFiles);
+}
+
 BENCHMARK(BM_CopyFolderTreeAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 BENCHMARK(BM_CliInstallWithLog)
     ->Unit(benchmark::kMillisecond)
@@ -202,13 +270,20 @@ BENCHMARK(BM_CliInstallWithLog)
     ->Repetitions(5)
     ->UseManualTime();
 BENCHMARK(BM_CliPlan)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseManualTime();
+BENCHMARK(BM_CliStatusPerInstall)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->UseManualTime();
 BENCHMARK(BM_CliInstallPerCopy)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->Repetitions(3)
     ->UseManualTime();
 
+// The work folder's path is made first, so that it is destroyed after this, not before.
 struct Cleanup {
+    Cleanup() { (void)bench::WorkFolder(); }
     ~Cleanup()
     {
         if (g_made)

@@ -154,7 +154,7 @@ int InstallChanges(RunFrame& frame, const CommandLine& line, ObservedChanges& ch
     std::string own;
     if (line.rollback) {
         changes.SetRecord(&record);
-        if (!line.backup && !MakeOwnBackupFolder(frame.Machine(), own)) {
+        if (!line.backup && !MakeOwnBackupFolder(own)) {
             Tell(log, "cannot make a folder to keep the files the install replaces: nothing was changed");
             return Finish(frame, changes.GetCounts(), kExitInstallFailure);
         }

@@ -2,6 +2,8 @@
 
 #include "cli/undo/Undo.h"
 #include "cli/undo/UndoneChanges.h"
+#include "platform/PrivateFolder.h"
+#include "platform/win32.h"
 
 #include <chrono>
 
@@ -19,19 +21,20 @@ std::vector<std::string> RollBack(
     return undo.KeptTargets();
 }
 
-bool MakeOwnBackupFolder(MachineChanges& machine, std::string& folder)
+bool MakeOwnBackupFolder(std::string& folder)
 {
     char temp[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathA(sizeof temp, temp);
     if (length == 0 || length >= sizeof temp)
         return false;
     // A name nobody else has: made new, never one that is there already (someone else's, in a
-    // folder everyone may write).
+    // folder everyone may write), and closed to everyone else from the start: it will hold copies
+    // of the server's files.
     const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = std::string(temp) + "tarnwick-rollback-" + std::to_string(stamp) + "-"
             + std::to_string(attempt);
-        if (machine.CreateFolder(candidate)) {
+        if (CreatePrivateFolder(candidate)) {
             folder = candidate;
             return true;
         }

@@ -16,8 +16,9 @@
 std::vector<std::string> RollBack(
     EventLog& log, MachineChanges& machine, const RunRecord& record, const std::string& backupFolder);
 
-// A new folder under the system's folder for temporary files; false with the last error set.
-bool MakeOwnBackupFolder(MachineChanges& machine, std::string& folder);
+// A new folder under the system's folder for temporary files that only the program's own account
+// may open; false with the last error set.
+bool MakeOwnBackupFolder(std::string& folder);
 
 // Deletes the backups the run made in its own folder, then the folder; false when something is
 // left of it.

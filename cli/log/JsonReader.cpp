@@ -335,3 +335,25 @@ std::optional<bool> JsonObject::Boolean(std::string_view key) const
     const JsonValue* value = Find(key, JsonValue::Kind::Boolean);
     return value ? std::optional<bool>(value->boolean) : std::nullopt;
 }
+
+std::optional<std::vector<std::string>> JsonTexts(std::string_view array)
+{
+    std::optional<std::string> twice;
+    Reader reader(array, twice);
+    std::vector<std::string> texts;
+    if (!reader.Take('['))
+        return std::nullopt;
+    if (!reader.Take(']')) {
+        do {
+            std::string text;
+            if (!reader.String(text))
+                return std::nullopt;
+            texts.push_back(std::move(text));
+        } while (reader.Take(','));
+        if (!reader.Take(']'))
+            return std::nullopt;
+    }
+    if (!reader.AtEnd())
+        return std::nullopt;
+    return texts;
+}

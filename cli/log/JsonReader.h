@@ -47,3 +47,6 @@ private:
     std::vector<const std::string*> m_order;
     std::optional<std::string> m_twice;
 };
+
+// The texts of a JSON array that holds texts alone, UTF-8; none for any other array or value.
+[[nodiscard]] std::optional<std::vector<std::string>> JsonTexts(std::string_view array);

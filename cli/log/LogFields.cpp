@@ -63,6 +63,25 @@ void LogFields::Boolean(std::string_view key, bool& into, Need need)
         Missing(key, need);
 }
 
+void LogFields::Texts(std::string_view key, std::vector<std::string>& into, Need need)
+{
+    const std::optional<std::string> array = m_object.Nested(key);
+    std::optional<std::vector<std::string>> texts = array ? JsonTexts(*array) : std::nullopt;
+    if (texts)
+        for (std::string& text : *texts) {
+            std::optional<std::string> system = SystemText(text);
+            if (!system) {
+                texts.reset();
+                break;
+            }
+            text = std::move(*system);
+        }
+    if (texts)
+        into = std::move(*texts);
+    else
+        Missing(key, need);
+}
+
 void LogFields::Word(std::string_view key, bool& into, std::string_view yes, std::string_view no)
 {
     const std::optional<std::string> word = m_object.Text(key);

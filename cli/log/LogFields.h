@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 enum class Need : unsigned char { Required, Optional, Lenient };
 
@@ -49,6 +50,8 @@ public:
             Missing(key, Need::Required);
     }
     void Boolean(std::string_view key, bool& into, Need need = Need::Required);
+    // An array of texts, each as Text reads one; into is left as it was unless every one is good.
+    void Texts(std::string_view key, std::vector<std::string>& into, Need need = Need::Required);
     // One of two words: into is whether it is yes.
     void Word(std::string_view key, bool& into, std::string_view yes, std::string_view no);
 

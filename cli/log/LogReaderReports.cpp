@@ -100,6 +100,16 @@ bool LogReader::Read(InstallEndEvent& event)
     counts.Integer(kFailedWrites, c.failedWrites);
     counts.Integer(kCommands, c.commands);
     counts.Integer(kFailedCommands, c.failedCommands);
+    // A rollback's outcome: "rolledBack" says whether everything was taken back, and only when
+    // something was not does "notRolledBack" list it. A line where the two disagree is refused.
+    if (m_object.Has(kRolledBack) || m_object.Has(kNotRolledBack)) {
+        bool whole = false;
+        fields.Boolean(kRolledBack, whole);
+        fields.Texts(kNotRolledBack, event.notRolledBack, Need::Optional);
+        event.rolledBack = true;
+        if (fields.Good() && whole != event.notRolledBack.empty())
+            return Fail("an end event whose rolledBack and notRolledBack disagree");
+    }
     return End(fields.Good() && nested && counts.Good());
 }
 

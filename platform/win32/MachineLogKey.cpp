@@ -2,10 +2,9 @@
 
 #include "platform/UniqueHandle.h"
 #include "platform/win32.h"
+#include "platform/win32/AdminOnlySecurity.h"
 
-#include <aclapi.h>
 #include <bcrypt.h>
-#include <sddl.h>
 
 namespace {
 
@@ -18,13 +17,6 @@ constexpr char kSecurity[] = "D:P(A;;KA;;;BA)(A;;KA;;;SY)";
 // Two first runs at once take turns: the one that makes the key writes it before the other looks.
 constexpr char kMutex[] = "Global\\TarnwickLogKey";
 constexpr DWORD kMostWait = 30000;
-
-struct LocalTraits {
-    using Handle = HLOCAL;
-    static Handle Invalid() { return nullptr; }
-    static void Close(Handle memory) { (void)LocalFree(memory); }
-};
-using UniqueLocal = UniqueHandle<LocalTraits>;
 
 // Holds a mutex from its wait to its end.
 class MutexTurn {
@@ -62,31 +54,8 @@ bool OnlyAdministrators(HKEY key)
         return false;
     std::string buffer(size, '\0');
     const auto descriptor = reinterpret_cast<PSECURITY_DESCRIPTOR>(buffer.data());
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    PACL dacl = nullptr;
-    if (RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor, &size) != ERROR_SUCCESS
-        || !GetSecurityDescriptorControl(descriptor, &control, &revision)
-        || !GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present || !dacl
-        || !(control & SE_DACL_PROTECTED))
-        return false;
-    for (DWORD i = 0; i < dacl->AceCount; ++i) {
-        void* ace = nullptr;
-        if (!GetAce(dacl, i, &ace))
-            return false;
-        const auto* header = static_cast<const ACE_HEADER*>(ace);
-        if (header->AceType == ACCESS_DENIED_ACE_TYPE)
-            continue; // a denial grants nothing
-        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE)
-            return false; // a conditional or object grant: not one of ours
-        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-        const PSID sid = &allowed->SidStart;
-        if (!IsWellKnownSid(sid, WinBuiltinAdministratorsSid) && !IsWellKnownSid(sid, WinLocalSystemSid))
-            return false;
-    }
-    return true;
+    return RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor, &size) == ERROR_SUCCESS
+        && GrantsAdministratorsAlone(descriptor);
 }
 
 // The key, created with its DACL when it is not there. A key found with any other DACL was not
@@ -100,13 +69,12 @@ bool OpenKey(UniqueKey& key, std::string& error)
         error = Failed("cannot open HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarnwick", static_cast<DWORD>(result));
         return false;
     }
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
-            kSecurity, SDDL_REVISION_1, &descriptor, nullptr)) {
+    const UniqueLocal owned = SecurityFromText(kSecurity);
+    if (!owned) {
         error = Failed("cannot make the log key's security descriptor", GetLastError());
         return false;
     }
-    const UniqueLocal owned(descriptor);
+    const PSECURITY_DESCRIPTOR descriptor = owned.get();
     SECURITY_ATTRIBUTES attributes { sizeof attributes, descriptor, FALSE };
     DWORD disposition = 0;
     result = RegCreateKeyExA(parent.get(), kKeyName, 0, nullptr, REG_OPTION_NON_VOLATILE,

@@ -8,6 +8,7 @@ import os
 import random
 import re
 import signal
+import stat
 import subprocess
 import sys
 import time
@@ -1945,11 +1946,47 @@ class RollbackTests(CliCase):
         kept = self.own_folders()
         self.assertEqual(len(kept), 1, "the backup of what was not restored must stay")
         folder = os.path.join(self.temp, kept[0])
+        self.assertEqual(stat.S_IMODE(os.lstat(folder).st_mode), 0o700, "others may read what it kept")
         self.assertEqual([open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)],
                          [b"the file the install replaces"])
         self.assertIn(kept[0], run.stderr)
         files = {p: d for p, d in self.machine.files().items() if fold(p) != fold(self.REPLACED)}
         self.assertEqual(files, {p: d for p, d in before.files.items() if fold(p) != fold(self.REPLACED)})
+
+    def test_the_own_folder_is_closed_to_others_while_it_keeps_files(self):
+        package = self.package_failing_last()
+        self.failing(writes_to="full.cfm")
+        count = os.path.join(self.machine.root, "calls")
+        self.machine.environment["TARNWICK_KILL_COUNT"] = count
+        whole = self.install(package, extra=["--rollback"])
+        self.assertExit(whole, INSTALL_FAILURE)
+        with open(count) as f:
+            calls = int(f.read())
+        # Stopped halfway, after the file it replaces was kept and before the folder goes.
+        del self.machine.environment["TARNWICK_KILL_COUNT"]
+        self.machine.environment["TARNWICK_KILL_AT"] = str(calls // 2)
+        old = os.umask(0)  # the mode must not depend on the caller's umask
+        try:
+            stopped = self.install(package, extra=["--rollback"])
+        finally:
+            os.umask(old)
+        self.assertEqual(stopped.status, -signal.SIGKILL, stopped.describe())
+        folders = self.own_folders()
+        self.assertEqual(len(folders), 1, stopped.describe())
+        folder = os.path.join(self.temp, folders[0])
+        self.assertEqual(stat.S_IMODE(os.lstat(folder).st_mode), 0o700)
+        self.assertEqual(os.lstat(folder).st_uid, os.geteuid())
+
+    def test_no_own_folder_means_no_change(self):
+        package = self.package_failing_last()
+        before = State(self.machine)
+        self.failing(writes_to="full.cfm")
+        self.machine.environment["TMPDIR"] = os.path.join(self.temp, "missing")
+        run = self.install(package, extra=["--rollback"])
+        self.assertExit(run, INSTALL_FAILURE)
+        self.assertIn("cannot make a folder to keep the files the install replaces", run.stderr)
+        self.assertEqual(self.options_done(run), [])
+        self.assertRestored(before)
 
     def test_rollback_is_for_install_only(self):
         package = self.package_failing_last()

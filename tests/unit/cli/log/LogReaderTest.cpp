@@ -122,6 +122,52 @@ TEST(LogReader, ReadsBackEveryKindAnUndoWrites)
         UndoEndEvent { .time = At(10ms), .exit = 1603, .counts = { 1, 2, 3 } });
 }
 
+TEST(LogReader, ReadsBackARollbacksEnd)
+{
+    ExpectRoundTrip("install", InstallStartEvent { .command = "install" },
+        InstallEndEvent { .time = At(1ms), .exit = 1603, .rolledBack = true },
+        InstallEndEvent { .time = At(2ms),
+            .exit = 1603,
+            .counts = { 1, 1, 0, 0, 1, 1, 0, 0, 0 },
+            .rolledBack = true,
+            .notRolledBack = { "C:\\Caf\xE9\\a.cfm", "HKEY_LOCAL_MACHINE\\S \"JVMPath\"" } },
+        InstallEndEvent { .time = At(3ms), .exit = 1603 });
+}
+
+// The end of a rollback read back from a line anyone may have written.
+TEST(LogReader, RefusesARollbacksEndThatIsNotAsWritten)
+{
+    const std::string start = "{\"event\":\"start\",\"command\":\"install\"}\n";
+    const std::string end = "{\"event\":\"end\",\"exit\":1603,\"counts\":{\"folders\":0,\"files\":0,"
+                            "\"bytes\":0,\"keys\":0,\"values\":0,\"failedCopies\":0,\"failedWrites\":0,"
+                            "\"commands\":0,\"failedCommands\":0}";
+    const auto errorOf = [&](const std::string& fields) {
+        const std::string log = start + end + fields + "}\n";
+        LogReader reader(log, "f.jsonl", "install");
+        InstallEndEvent event;
+        if (!reader.Next() || !reader.Next())
+            return "no end: " + reader.Error();
+        return reader.Read(event) ? std::string() : reader.Error();
+    };
+    const std::string missing = "f.jsonl:2: a end event without the fields undo needs";
+    const std::string disagree = "f.jsonl:2: an end event whose rolledBack and notRolledBack disagree";
+    EXPECT_EQ("", errorOf(",\"rolledBack\":true"));
+    EXPECT_EQ("", errorOf(",\"rolledBack\":false,\"notRolledBack\":[ \"a\" , \"b\" ]"));
+    EXPECT_EQ(missing, errorOf(",\"rolledBack\":\"yes\""));
+    EXPECT_EQ(missing, errorOf(",\"rolledBack\":1"));
+    EXPECT_EQ(missing, errorOf(",\"rolledBack\":null"));
+    EXPECT_EQ(missing, errorOf(",\"notRolledBack\":[\"a\"]")) << "a list with no outcome";
+    EXPECT_EQ(missing, errorOf(",\"rolledBack\":false,\"notRolledBack\":\"a\""));
+    EXPECT_EQ(missing, errorOf(",\"rolledBack\":false,\"notRolledBack\":[\"a\",1]"));
+    EXPECT_EQ(missing, errorOf(",\"rolledBack\":false,\"notRolledBack\":[[\"a\"]]"));
+    EXPECT_EQ(missing, errorOf(",\"rolledBack\":false,\"notRolledBack\":{\"a\":\"b\"}"));
+    EXPECT_EQ(missing, errorOf(",\"rolledBack\":false,\"notRolledBack\":[\"a\\u0000b\"]"));
+    EXPECT_EQ(missing, errorOf(",\"rolledBack\":false,\"notRolledBack\":[\"\\u4e00\"]")); // not in the code page
+    EXPECT_EQ(disagree, errorOf(",\"rolledBack\":false")) << "nothing named as left";
+    EXPECT_EQ(disagree, errorOf(",\"rolledBack\":false,\"notRolledBack\":[]"));
+    EXPECT_EQ(disagree, errorOf(",\"rolledBack\":true,\"notRolledBack\":[\"a\"]"));
+}
+
 // What the log's owner gets back from a log it did not write itself.
 class LogReaderErrors : public testing::Test {
 protected:
