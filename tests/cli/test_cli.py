@@ -67,6 +67,22 @@ def nested_package():
             "b/a/x/one.txt": b"replaced by option 2"}
 
 
+def reg_hex(kind, data):
+    """A value of another type than REG_SZ as .reg text writes it, on one line."""
+    return "hex(%x):%s" % (kind, ",".join("%02x" % b for b in data))
+
+
+def typed_flat(registry):
+    """The registry's values with hex data as its bytes alone, however the writer wrapped it; a
+    hive's standard keys (HKEY_CURRENT_USER\\Software), which a written store gains, left out."""
+    def plain(data):
+        if data is None or not data.startswith("hex"):
+            return data
+        return re.sub(r"[\s\\]", "", data)
+    return {n: plain(d) for n, d in registry.flat().items()
+            if not (n[1] is None and n[0].count("\\") < 2)}
+
+
 class State:
     """What a machine holds at one moment."""
 
@@ -1951,6 +1967,21 @@ class RollbackTests(CliCase):
         files = {p: d for p, d in self.machine.files().items() if fold(p) != fold(self.REPLACED)}
         self.assertEqual(files, {p: d for p, d in before.files.items() if fold(p) != fold(self.REPLACED)})
 
+    # A value the install overwrites that was not a REG_SZ goes back with its type, by undo's rules.
+    def test_values_of_other_types_come_back_as_they_were(self):
+        package = self.package_failing_last()
+        text = self.machine.registry_text().replace("\r\n", "\n")
+        old = '"Description"="an older roll"'
+        self.assertIn(old, text)
+        self.machine.seed_registry(text.replace(old, '"Description"=' + reg_hex(2, b"%ROLL%\0"))
+                                   + '\n[%s\\Roll Data]\n"LoginTimeout"=dword:0000003c\n' % SOURCES)
+        seed = typed_flat(self.machine.registry())
+        self.failing(writes_to="full.cfm")
+        run = self.install(package, extra=["--rollback"])
+        self.assertExit(run, INSTALL_FAILURE)
+        self.assertIs(run.end["rolledBack"], True, run.describe())
+        self.assertEqual(typed_flat(self.machine.registry()), seed)
+
     def test_rollback_is_for_install_only(self):
         package = self.package_failing_last()
         before = State(self.machine)
@@ -2289,6 +2320,79 @@ class StatusTests(CliCase):
             machine = self.new_machine()
             self.status(self.package(SAMPLE, machine=machine), self.ACCEPT, machine=machine)
             self.assertEqual(sorted(os.listdir(machine.store_dir)), ["registry.reg"])
+
+
+class ValueTypeTests(CliCase):
+    """A value the install overwrites that was not a REG_SZ is logged with its type and bytes, and
+    undo (and a rollback) gives it back as it was."""
+
+    undo = UndoTests.undo
+    CLASS_PATH = reg_hex(2, SEED_CLASS_PATH.encode() + b"\0")  # REG_EXPAND_SZ
+    DSN = SOURCES + "\\Sample Tag Pack Data"
+    ANSWERS = ("AcceptLicense=yes", "RestartServer=yes")
+
+    def seed_types(self):
+        """The class path as a REG_EXPAND_SZ, and the data source's timeout as a REG_DWORD that
+        another tool wrote before this install."""
+        text = self.machine.registry_text().replace("\r\n", "\n")
+        old = '"JavaClassPath"=' + reg_string(SEED_CLASS_PATH)
+        self.assertIn(old, text)
+        text = text.replace(old, '"JavaClassPath"=' + self.CLASS_PATH)
+        self.machine.seed_registry(text + '\n[%s]\n"ConnectionTimeout"=dword:0000001e\n' % self.DSN)
+
+    def test_install_then_undo_gives_each_type_back(self):
+        package = self.package(SAMPLE)
+        self.seed_types()
+        seed = typed_flat(self.machine.registry())
+        run = self.install(package, *self.ANSWERS)
+        self.assertExit(run, SUCCESS)
+        registry = self.machine.registry()
+        self.assertEqual(registry.value(JVM, "JavaClassPath"),
+                         SEED_CLASS_PATH + ";C:\\CFusion\\CustomTags\\Sample\\cfx_sample.jar")
+        self.assertEqual(registry.value(self.DSN, "ConnectionTimeout"), "30")
+        # The log says what each value was: its type, and its bytes when they are not its text.
+        for kind in ("intent", "value-written"):
+            lines = {e["name"]: e for e in run.of(kind) if e.get("name")}
+            path = lines["JavaClassPath"]
+            self.assertEqual((path["old"], path["oldType"]), (SEED_CLASS_PATH, "REG_EXPAND_SZ"))
+            self.assertNotIn("oldBytes", path)
+            timeout = lines["ConnectionTimeout"]
+            self.assertEqual((timeout["oldType"], timeout["oldBytes"]), ("REG_DWORD", "1e000000"), kind)
+            # A REG_SZ's line is as it always was.
+            self.assertFalse([e for e in lines.values() if e["old"] is None and "oldType" in e])
+            self.assertNotIn("oldType", lines["Description"])
+        undone = self.undo(run)
+        self.assertExit(undone, SUCCESS)
+        self.assertEqual(undone.of("kept"), [], undone.describe())
+        self.assertEqual(typed_flat(self.machine.registry()), seed)
+        restored = {e["name"]: e for e in undone.of("value-written")}
+        self.assertEqual(restored["ConnectionTimeout"]["newType"], "REG_DWORD")
+        self.assertEqual(restored["JavaClassPath"]["newType"], "REG_EXPAND_SZ")
+        # Once more: both are as before, type and all.
+        again = self.undo(run)
+        self.assertExit(again, SUCCESS)
+        self.assertEqual(again.end["counts"]["undone"], 0)
+
+    def test_the_text_the_install_wrote_as_another_type_is_kept(self):
+        package = self.package(SAMPLE)
+        run = self.install(package, *self.ANSWERS)
+        self.assertExit(run, SUCCESS)
+        text = self.machine.registry_text().replace("\r\n", "\n")
+        old = '"ConnectionTimeout"="30"'
+        at = text.index("[%s]" % self.DSN)
+        self.assertIn(old, text[at:])
+        self.machine.seed_registry(
+            text[:at] + text[at:].replace(old, '"ConnectionTimeout"=' + reg_hex(2, b"30\0"), 1))
+        # status compares with what install writes: a REG_SZ.
+        status = self.run_cli("status", package, *self.ANSWERS)
+        self.assertEqual(status.status, self.machine.exit_status(1), status.describe())
+        self.assertIn('different: value %s "ConnectionTimeout": found "30" (REG_EXPAND_SZ), expected "30"'
+                      % self.DSN, status.stderr)
+        undone = self.undo(run)
+        self.assertExit(undone, INSTALL_FAILURE)
+        kept = [e for e in undone.of("kept") if e.get("name") == "ConnectionTimeout"]
+        self.assertEqual([(e["reason"], e["found"]) for e in kept], [("changed since the install", "30")],
+                         undone.describe())
 
 
 if __name__ == "__main__":
