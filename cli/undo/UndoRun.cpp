@@ -34,10 +34,11 @@ bool ReadUsableLog(const CommandLine& line, std::string_view key, InstallLog& in
 
 int RunUndo(const CommandLine& line)
 {
-    // A plan needs the key too: it shows what the undo would do, and the undo checks first.
+    // A plan needs the key too: it shows what the undo would do, and the undo checks first. Only
+    // a key kept already can have sealed the log: none is made, so a plan changes nothing.
     RunFrame frame(line.plan);
-    if (!frame.ReadLogKey())
-        return kExitInstallFailure;
+    if (const int refused = frame.ReadExistingLogKey(*line.installLog); refused != kExitSuccess)
+        return refused;
     InstallLog install;
     if (!ReadUsableLog(line, frame.LogKey(), install))
         return kExitInvalidCommandLine;

@@ -938,6 +938,33 @@ class PlanTests(CliCase):
             self.assertEqual(planned.status, self.machine.exit_status(SUCCESS), planned.describe())
             self.assertEqual(self.machine.store_listing(), before)
 
+    def test_checking_a_log_on_a_machine_without_a_key_makes_none(self):
+        # Only a key kept already can have sealed a log: on a machine that never ran an install,
+        # undo (its plan too) cannot verify one, and looking must not make a key.
+        self.require_native("a machine of its own log key (Wine's prefix shares one)")
+        other = self.new_machine()
+        theirs = self.install(self.package(PLAIN, machine=other), machine=other)
+        self.assertExit(theirs, SUCCESS)
+        with open(theirs.args[theirs.args.index("--log") + 1], "rb") as f:
+            log = self.machine.host_file("theirs.jsonl", f.read())
+        package = self.package(PLAIN)
+        before = State(self.machine)
+        listing = self.machine.store_listing()
+        for extra in (["--plan"], ["--plan", "--json"], [], ["--force"]):
+            with self.subTest(extra=extra):
+                run = self.machine.run("undo", "--log", log, *extra)
+                self.assertEqual(run.status, self.machine.exit_status(INVALID_COMMAND_LINE), run.describe())
+                self.assertIn("%s: cannot be verified: this machine has no log key" % self.machine.named(log),
+                              run.stderr)
+                self.assertEqual(run.stdout, "")
+                self.assertUnchanged(before)
+                self.assertEqual(self.machine.store_listing(), listing)
+        # Nor does a plan of the install, or status.
+        self.assertExit(self.plan(package), SUCCESS)
+        self.run_cli("status", package)
+        self.assertUnchanged(before)
+        self.assertEqual(self.machine.store_listing(), listing)
+
     def test_plain_text_plan_changes_nothing(self):
         package = self.package(SAMPLE)
         before = State(self.machine)
