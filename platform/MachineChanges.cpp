@@ -45,7 +45,19 @@ BOOL MachineChanges::CopyFileSeeing(const std::string& from, const std::string& 
 
 BOOL MachineChanges::KeepCopy(const std::string& from, const std::string& to)
 {
-    return CopyFileA(from.c_str(), to.c_str(), TRUE);
+    // Asked first, so that a name taken costs no copy.
+    if (GetFileAttributesA(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return FALSE;
+    }
+    const std::string beside = to + kKeptCopySuffix;
+    if (CopyFileA(from.c_str(), beside.c_str(), FALSE)
+        && MoveFileExA(beside.c_str(), to.c_str(), 0)) // never over a file
+        return TRUE;
+    const DWORD error = GetLastError();
+    (void)DeleteFileA(beside.c_str());
+    SetLastError(error == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : error);
+    return FALSE;
 }
 
 RegistryChange MachineChanges::WriteString(

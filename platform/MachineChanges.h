@@ -24,6 +24,9 @@ struct PathState {
     std::string contents;
 };
 
+// What the name of a copy KeepCopy is still making ends with.
+inline constexpr char kKeptCopySuffix[] = ".tarnwick-partial";
+
 // The names a registry key holds, as written.
 struct KeyNames {
     std::vector<std::string> subkeys;
@@ -66,7 +69,9 @@ public:
     // The same copy, everything it holds also handed to bytes as it is made (CopyFileSeeing).
     virtual BOOL CopyFileSeeing(const std::string& from, const std::string& to, CopiedBytes& bytes);
     // CopyFileA that never replaces: FALSE with ERROR_FILE_EXISTS when to exists already. For a copy
-    // kept aside, such as a file's backup before it is replaced.
+    // kept aside, such as a file's backup before it is replaced. The copy lands whole or not at
+    // all: it is made beside to, under to + kKeptCopySuffix, then renamed; a run stopped during it
+    // leaves only that temporary, which the next copy to the same name replaces.
     virtual BOOL KeepCopy(const std::string& from, const std::string& to);
     // Opens root\keyPath for writing (never creating it) and sets name to data as REG_SZ.
     virtual RegistryChange WriteString(

@@ -5,6 +5,7 @@
 #include "cli/RunFrame.h"
 #include "cli/TextCase.h"
 #include "cli/undo/InstallLog.h"
+#include "cli/undo/LeftoverCopies.h"
 #include "cli/undo/Undo.h"
 #include "cli/undo/UndoneChanges.h"
 
@@ -66,6 +67,12 @@ int RunUndo(const CommandLine& line)
     for (auto change = install.changes.rbegin(); change != install.changes.rend(); ++change)
         undo.Take(*change);
     (void)SetMachineChanges(previous);
+    // A backup copy the install was making when it was stopped is in no line of its log.
+    if (const unsigned left = RemoveLeftoverCopies(frame.Machine(), install.backupFolder); left != 0) {
+        const std::string text = std::string(line.plan ? "would remove " : "removed ") + std::to_string(left)
+            + " unfinished backup copies from " + install.backupFolder;
+        log.Write(MessageEvent { .text = text }, text);
+    }
 
     const UndoCounts counts { .undone = undo.Undone(), .kept = undo.Kept(), .asBefore = undo.AsBefore() };
     return frame.Finish(UndoEndEvent { .exit = undo.Kept() == 0 ? kExitSuccess : kExitInstallFailure, .counts = counts },

@@ -1836,6 +1836,48 @@ class KillUndoTests(CliCase):
                 self.assertRestored(first, machine, leave=backup)
                 machine.close()
 
+    def test_a_kill_during_a_backup_leaves_no_half_copy(self):
+        # A file the install replaces is kept in the backup folder whole or not at all: copied
+        # beside under a temporary name, then renamed. Undo removes a temporary a kill left, and
+        # another install into the same folder goes on as before.
+        self.require_native("a program stopped at an exact call")
+        answers = ["AcceptLicense=yes", "RestartServer=yes"]
+        backup = UndoTests.BACKUP
+
+        def in_backup(machine):
+            return {p: d for p, d in machine.files().items() if fold(p).startswith(fold(backup + "\\"))}
+
+        for during in ("write", "rename"):
+            with self.subTest(during=during):
+                machine = self.new_machine()
+                package = self.package(SAMPLE, machine=machine)
+                self.assertExit(self.install(package, *answers, machine=machine), SUCCESS)
+                first = State(machine)
+                self.killing(machine)
+                machine.environment.update({"TARNWICK_KILL_IN": "TarnwickBackup", "TARNWICK_KILL_IN_AT": during})
+                started = machine.start("install", "--package", package,
+                                        *[a for answer in answers for a in ("--set", answer)],
+                                        "--backup", backup, log=True)
+                _, stderr = started.process.communicate(timeout=120)
+                machine.environment = {}
+                self.assertEqual(started.process.returncode, -signal.SIGKILL, stderr)
+                kept = in_backup(machine)
+                self.assertTrue(kept, "the kill came before the first backup")
+                for path, data in kept.items():
+                    if not path.endswith(".tarnwick-partial"):  # under its own name: whole
+                        self.assertIn(data, first.files.values(), path)
+                self.assertTrue([p for p in kept if p.endswith(".tarnwick-partial")], kept.keys())
+                undone = self.undo(None, machine=machine, log=started.log_file)
+                self.assertExit(undone, SUCCESS)
+                self.assertEqual(undone.of("kept"), [], undone.describe())
+                self.assertIn("removed 1 unfinished backup copies from " + backup, undone.stderr)
+                self.assertRestored(first, machine, leave=backup)
+                self.assertEqual(in_backup(machine), {})
+                again = self.install(package, *answers, machine=machine, extra=["--backup", backup])
+                self.assertExit(again, SUCCESS)
+                self.assertEqual(sorted(in_backup(machine).values()),
+                                 sorted(first.files[e["to"]] for e in again.of("file-copied") if e["replaced"]))
+
     def test_kills_all_along_a_large_install(self):
         self.require_native("a program stopped at an exact call")
         rng = random.Random(5000)
