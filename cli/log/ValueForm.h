@@ -12,9 +12,9 @@
 
 struct ValueForm {
     ValueForm() = default;
-    explicit ValueForm(DWORD type_, std::optional<std::string> bytes_ = std::nullopt)
-        : type(type_)
-        , bytes(std::move(bytes_))
+    explicit ValueForm(DWORD valueType, std::optional<std::string> valueBytes = std::nullopt)
+        : type(valueType)
+        , bytes(std::move(valueBytes))
     { }
 
     DWORD type = REG_SZ; // written only when it is another

@@ -146,10 +146,11 @@ void Undo::Value(const Change& change)
     }
     if (asText && TakeOutEntry(change, root, keyPath, TextOf(*now), what))
         return;
-    Keep(change, "changed since the install", what + " is " + DescribeValue(now), [&](KeptEvent& kept) {
-        kept.newData = change.newData;
-        kept.found = now ? std::optional(TextOf(*now)) : std::nullopt;
-    });
+    Keep(change, "changed since the install", what + " is " + (now ? DescribeValue(now) : "absent"),
+        [&](KeptEvent& kept) {
+            kept.newData = change.newData;
+            kept.found = now ? std::optional(TextOf(*now)) : std::nullopt;
+        });
 }
 
 // The class path is shared: other packages may have appended since. Only the entry this install
