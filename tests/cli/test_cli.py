@@ -67,9 +67,24 @@ def nested_package():
             "b/a/x/one.txt": b"replaced by option 2"}
 
 
-def reg_hex(kind, data):
-    """A value of another type than REG_SZ as .reg text writes it, on one line."""
-    return "hex(%x):%s" % (kind, ",".join("%02x" % b for b in data))
+def reg_typed(machine, name, kind, text):
+    """A string value of another type than REG_SZ (REG_EXPAND_SZ: 2) as the machine's .reg text
+    writes it: its bytes ANSI in a native store, UTF-16 in Wine's (its regedit writes version 5),
+    wrapped as regedit wraps them, so that an import reads back as it was given."""
+    wide = type(machine).__name__ != "NativeMachine"
+    data = (text + "\0").encode("utf-16-le" if wide else "ascii")
+    out = "%s=hex(%x):" % (reg_string(name), kind)
+    column = len(out)
+    for i, byte in enumerate(data):
+        out += "%02x" % byte
+        column += 2
+        if i + 1 < len(data):
+            out += ","
+            column += 1
+            if column > 76:
+                out += "\\\n  "
+                column = 2
+    return out
 
 
 def typed_flat(registry):
@@ -2042,7 +2057,7 @@ class RollbackTests(CliCase):
         text = self.machine.registry_text().replace("\r\n", "\n")
         old = '"Description"="an older roll"'
         self.assertIn(old, text)
-        self.machine.seed_registry(text.replace(old, '"Description"=' + reg_hex(2, b"%ROLL%\0"))
+        self.machine.seed_registry(text.replace(old, reg_typed(self.machine, "Description", 2, "%ROLL%"))
                                    + '\n[%s\\Roll Data]\n"LoginTimeout"=dword:0000003c\n' % SOURCES)
         seed = typed_flat(self.machine.registry())
         self.failing(writes_to="full.cfm")
@@ -2396,7 +2411,6 @@ class ValueTypeTests(CliCase):
     undo (and a rollback) gives it back as it was."""
 
     undo = UndoTests.undo
-    CLASS_PATH = reg_hex(2, SEED_CLASS_PATH.encode() + b"\0")  # REG_EXPAND_SZ
     DSN = SOURCES + "\\Sample Tag Pack Data"
     ANSWERS = ("AcceptLicense=yes", "RestartServer=yes")
 
@@ -2406,7 +2420,7 @@ class ValueTypeTests(CliCase):
         text = self.machine.registry_text().replace("\r\n", "\n")
         old = '"JavaClassPath"=' + reg_string(SEED_CLASS_PATH)
         self.assertIn(old, text)
-        text = text.replace(old, '"JavaClassPath"=' + self.CLASS_PATH)
+        text = text.replace(old, reg_typed(self.machine, "JavaClassPath", 2, SEED_CLASS_PATH))
         self.machine.seed_registry(text + '\n[%s]\n"ConnectionTimeout"=dword:0000001e\n' % self.DSN)
 
     def test_install_then_undo_gives_each_type_back(self):
@@ -2451,7 +2465,7 @@ class ValueTypeTests(CliCase):
         at = text.index("[%s]" % self.DSN)
         self.assertIn(old, text[at:])
         self.machine.seed_registry(
-            text[:at] + text[at:].replace(old, '"ConnectionTimeout"=' + reg_hex(2, b"30\0"), 1))
+            text[:at] + text[at:].replace(old, reg_typed(self.machine, "ConnectionTimeout", 2, "30"), 1))
         # status compares with what install writes: a REG_SZ.
         status = self.run_cli("status", package, *self.ANSWERS)
         self.assertEqual(status.status, self.machine.exit_status(1), status.describe())
