@@ -54,6 +54,22 @@ bool RunFrame::ReadLogKey()
     return false;
 }
 
+int RunFrame::ReadExistingLogKey(const std::string& log)
+{
+    std::string error;
+    switch (ExistingMachineLogKey(m_key, error)) {
+    case KeptLogKey::Found:
+        return kExitSuccess;
+    case KeptLogKey::Absent:
+        ReportError(log + ": cannot be verified: " + error);
+        return kExitInvalidCommandLine;
+    case KeptLogKey::Refused:
+        break;
+    }
+    ReportError(error);
+    return kExitInstallFailure;
+}
+
 bool RunFrame::OpenLog(const std::optional<std::string>& path)
 {
     std::string error;

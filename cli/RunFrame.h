@@ -30,6 +30,10 @@ public:
     // The machine's key for the codes of the logs, read (made the first time) once for the run;
     // false, with the reason reported, when it can be neither. Before the first change.
     [[nodiscard]] bool ReadLogKey();
+    // The key as it is kept, to check a log with, never made: kExitSuccess; with none, log cannot
+    // be verified (kExitInvalidCommandLine); one that cannot be read is kExitInstallFailure. The
+    // reason is reported.
+    [[nodiscard]] int ReadExistingLogKey(const std::string& log);
     const std::string& LogKey() const { return m_key; }
     // The JSON lines go to path ("-": standard output), or nowhere without one; false, with the
     // reason reported, when the file cannot be created. A run that changes the machine seals its

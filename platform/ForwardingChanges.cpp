@@ -31,6 +31,12 @@ RegistryChange ForwardingChanges::WriteString(
     return m_machine.WriteString(root, keyPath, name, data);
 }
 
+RegistryChange ForwardingChanges::WriteValue(
+    HKEY root, const std::string& keyPath, const std::string& name, const RegistryData& data)
+{
+    return m_machine.WriteValue(root, keyPath, name, data);
+}
+
 RegistryChange ForwardingChanges::CreateSubKey(
     HKEY root, const std::string& parentPath, const std::string& childName)
 {
@@ -81,6 +87,12 @@ std::optional<std::string> ForwardingChanges::StoredText(
     HKEY root, const std::string& keyPath, const std::string& name)
 {
     return m_machine.StoredText(root, keyPath, name);
+}
+
+std::optional<RegistryData> ForwardingChanges::StoredValue(
+    HKEY root, const std::string& keyPath, const std::string& name)
+{
+    return m_machine.StoredValue(root, keyPath, name);
 }
 
 bool ForwardingChanges::ListKey(HKEY root, const std::string& keyPath, KeyNames& names)

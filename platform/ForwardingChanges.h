@@ -20,6 +20,8 @@ public:
     BOOL KeepCopy(const std::string& from, const std::string& to) override;
     RegistryChange WriteString(
         HKEY root, const std::string& keyPath, const std::string& name, const std::string& data) override;
+    RegistryChange WriteValue(
+        HKEY root, const std::string& keyPath, const std::string& name, const RegistryData& data) override;
     RegistryChange CreateSubKey(
         HKEY root, const std::string& parentPath, const std::string& childName) override;
     RegistryChange DeleteValue(HKEY root, const std::string& keyPath, const std::string& name) override;
@@ -31,6 +33,8 @@ public:
     BOOL RunCommand(const std::string& commandLine, std::optional<DWORD>& exitCode) override;
     void Pause(DWORD milliseconds) override;
     std::optional<std::string> StoredText(
+        HKEY root, const std::string& keyPath, const std::string& name) override;
+    std::optional<RegistryData> StoredValue(
         HKEY root, const std::string& keyPath, const std::string& name) override;
     bool ListKey(HKEY root, const std::string& keyPath, KeyNames& names) override;
     PathState LookAt(const std::string& path) override;

@@ -12,6 +12,16 @@ MachineChanges* g_changes = nullptr;
 
 } // namespace
 
+std::string TextOf(const RegistryData& data)
+{
+    return data.bytes.substr(0, data.bytes.find('\0'));
+}
+
+RegistryData StringData(const std::string& text)
+{
+    return RegistryData { REG_SZ, text + '\0' };
+}
+
 bool MachineChanges::Exists(const std::string& path)
 {
     CFileFind finder;
@@ -35,7 +45,19 @@ BOOL MachineChanges::CopyFileSeeing(const std::string& from, const std::string& 
 
 BOOL MachineChanges::KeepCopy(const std::string& from, const std::string& to)
 {
-    return CopyFileA(from.c_str(), to.c_str(), TRUE);
+    // Asked first, so that a name taken costs no copy.
+    if (GetFileAttributesA(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return FALSE;
+    }
+    const std::string beside = to + kKeptCopySuffix;
+    if (CopyFileA(from.c_str(), beside.c_str(), FALSE)
+        && MoveFileExA(beside.c_str(), to.c_str(), 0)) // never over a file
+        return TRUE;
+    const DWORD error = GetLastError();
+    (void)DeleteFileA(beside.c_str());
+    SetLastError(error == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : error);
+    return FALSE;
 }
 
 RegistryChange MachineChanges::WriteString(
@@ -48,6 +70,19 @@ RegistryChange MachineChanges::WriteString(
         return result;
     result.change = RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ,
         reinterpret_cast<const BYTE*>(data.c_str()), static_cast<DWORD>(data.size() + 1));
+    return result;
+}
+
+RegistryChange MachineChanges::WriteValue(
+    HKEY root, const std::string& keyPath, const std::string& name, const RegistryData& data)
+{
+    RegistryChange result;
+    UniqueKey key;
+    result.open = RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_WRITE, key.put());
+    if (result.open != ERROR_SUCCESS)
+        return result;
+    result.change = RegSetValueExA(key.get(), name.c_str(), 0, data.type,
+        reinterpret_cast<const BYTE*>(data.bytes.data()), static_cast<DWORD>(data.bytes.size()));
     return result;
 }
 
@@ -153,18 +188,33 @@ void MachineChanges::Pause(DWORD milliseconds)
 std::optional<std::string> MachineChanges::StoredText(
     HKEY root, const std::string& keyPath, const std::string& name)
 {
+    const std::optional<RegistryData> data = StoredValue(root, keyPath, name);
+    return data ? std::optional<std::string>(TextOf(*data)) : std::nullopt;
+}
+
+std::optional<RegistryData> MachineChanges::StoredValue(
+    HKEY root, const std::string& keyPath, const std::string& name)
+{
     UniqueKey key;
     if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
         return std::nullopt;
-    DWORD size = 0;
-    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
-    if (RegQueryValueExA(
-            key.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer.data()), &size)
-        != ERROR_SUCCESS)
-        return std::nullopt;
-    return std::string(buffer.data());
+    // Another writer may make the value larger between the two calls: then ask again.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD type = REG_NONE;
+        DWORD size = 0;
+        if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        RegistryData data { type, std::string(size, '\0') };
+        const LONG status = RegQueryValueExA(
+            key.get(), name.c_str(), nullptr, &data.type, reinterpret_cast<LPBYTE>(data.bytes.data()), &size);
+        if (status == ERROR_MORE_DATA)
+            continue;
+        if (status != ERROR_SUCCESS)
+            return std::nullopt;
+        data.bytes.resize(size);
+        return data;
+    }
+    return std::nullopt;
 }
 
 bool MachineChanges::ListKey(HKEY root, const std::string& keyPath, KeyNames& names)

@@ -24,11 +24,26 @@ struct PathState {
     std::string contents;
 };
 
+// What the name of a copy KeepCopy is still making ends with.
+inline constexpr char kKeptCopySuffix[] = ".tarnwick-partial";
+
 // The names a registry key holds, as written.
 struct KeyNames {
     std::vector<std::string> subkeys;
     std::vector<std::string> values;
 };
+
+// A registry value as it is stored: its type and its bytes, a string's terminator included.
+struct RegistryData {
+    DWORD type = REG_SZ;
+    std::string bytes;
+    bool operator==(const RegistryData&) const = default;
+};
+
+// The data as text, as a string value reads: up to its first zero byte.
+std::string TextOf(const RegistryData& data);
+// text as WriteString stores it: REG_SZ, its bytes and a terminator.
+RegistryData StringData(const std::string& text);
 
 // The outcome of one registry change, with Win32's codes.
 struct RegistryChange {
@@ -54,11 +69,17 @@ public:
     // The same copy, everything it holds also handed to bytes as it is made (CopyFileSeeing).
     virtual BOOL CopyFileSeeing(const std::string& from, const std::string& to, CopiedBytes& bytes);
     // CopyFileA that never replaces: FALSE with ERROR_FILE_EXISTS when to exists already. For a copy
-    // kept aside, such as a file's backup before it is replaced.
+    // kept aside, such as a file's backup before it is replaced. The copy lands whole or not at
+    // all: it is made beside to, under to + kKeptCopySuffix, then renamed; a run stopped during it
+    // leaves only that temporary, which the next copy to the same name replaces.
     virtual BOOL KeepCopy(const std::string& from, const std::string& to);
     // Opens root\keyPath for writing (never creating it) and sets name to data as REG_SZ.
     virtual RegistryChange WriteString(
         HKEY root, const std::string& keyPath, const std::string& name, const std::string& data);
+    // Opens root\keyPath for writing (never creating it) and sets name to bytes of that type, as
+    // they are (a string's terminator is the caller's to give).
+    virtual RegistryChange WriteValue(
+        HKEY root, const std::string& keyPath, const std::string& name, const RegistryData& data);
     // Opens root\parentPath for writing and creates childName below it, or opens it when it exists.
     virtual RegistryChange CreateSubKey(
         HKEY root, const std::string& parentPath, const std::string& childName);
@@ -90,6 +111,10 @@ public:
     // missing or cannot be read. Unlike the product's registry reads, an absent value is told
     // apart from an empty one.
     virtual std::optional<std::string> StoredText(
+        HKEY root, const std::string& keyPath, const std::string& name);
+    // A value's type and every byte of its data; empty when the key or the value is missing or
+    // cannot be read.
+    virtual std::optional<RegistryData> StoredValue(
         HKEY root, const std::string& keyPath, const std::string& name);
     // The subkeys and values of root\keyPath, opened for reading: false, names untouched, when it
     // cannot be opened.

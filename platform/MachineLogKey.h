@@ -16,3 +16,11 @@ constexpr std::size_t kMachineLogKeySize = 32;
 // kept is no key of ours: another size or type, or open to others than administrators (on
 // POSIX: readable or writable by group or others, owned by another user, not a regular file).
 [[nodiscard]] bool MachineLogKey(std::string& key, std::string& error);
+
+// What a look at the kept key, without making one, finds.
+enum class KeptLogKey { Found, Absent, Refused };
+
+// The key as it is kept, never made: for checking logs, which must change nothing on a machine
+// that has none. Found with key set; Absent, with a message, when there is none; Refused, with a
+// message, for what MachineLogKey refuses. key is untouched unless Found.
+[[nodiscard]] KeptLogKey ExistingMachineLogKey(std::string& key, std::string& error);

@@ -227,6 +227,12 @@ RegistryChange PlannedMachine::WriteString(
     return m_registry.WriteString(root, keyPath, name, data);
 }
 
+RegistryChange PlannedMachine::WriteValue(
+    HKEY root, const std::string& keyPath, const std::string& name, const RegistryData& data)
+{
+    return m_registry.WriteValue(root, keyPath, name, data);
+}
+
 RegistryChange PlannedMachine::CreateSubKey(
     HKEY root, const std::string& parentPath, const std::string& childName)
 {
@@ -247,6 +253,12 @@ std::optional<std::string> PlannedMachine::StoredText(
     HKEY root, const std::string& keyPath, const std::string& name)
 {
     return m_registry.StoredText(root, keyPath, name);
+}
+
+std::optional<RegistryData> PlannedMachine::StoredValue(
+    HKEY root, const std::string& keyPath, const std::string& name)
+{
+    return m_registry.StoredValue(root, keyPath, name);
 }
 
 bool PlannedMachine::ListKey(HKEY root, const std::string& keyPath, KeyNames& names)

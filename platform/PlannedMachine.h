@@ -41,11 +41,15 @@ public:
     // written.
     RegistryChange WriteString(
         HKEY root, const std::string& keyPath, const std::string& name, const std::string& data) override;
+    RegistryChange WriteValue(
+        HKEY root, const std::string& keyPath, const std::string& name, const RegistryData& data) override;
     RegistryChange CreateSubKey(
         HKEY root, const std::string& parentPath, const std::string& childName) override;
     RegistryChange DeleteValue(HKEY root, const std::string& keyPath, const std::string& name) override;
     RegistryChange DeleteKey(HKEY root, const std::string& keyPath) override;
     std::optional<std::string> StoredText(
+        HKEY root, const std::string& keyPath, const std::string& name) override;
+    std::optional<RegistryData> StoredValue(
         HKEY root, const std::string& keyPath, const std::string& name) override;
     bool ListKey(HKEY root, const std::string& keyPath, KeyNames& names) override;
 

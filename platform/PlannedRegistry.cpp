@@ -56,11 +56,23 @@ bool HasName(const std::vector<std::string>& names, const std::string& name)
 RegistryChange PlannedRegistry::WriteString(
     HKEY root, const std::string& keyPath, const std::string& name, const std::string& data)
 {
+    // Stored as RegSetValueExA stores it: read back, it ends at its first zero byte.
+    return WriteValue(root, keyPath, name, StringData(data));
+}
+
+RegistryChange PlannedRegistry::WriteValue(
+    HKEY root, const std::string& keyPath, const std::string& name, const RegistryData& data)
+{
     RegistryChange result;
     result.open = CanWriteKey(root, keyPath);
-    // Stored as RegSetValueExA stores it: read back, it ends at its first zero byte.
-    if (result.open == ERROR_SUCCESS)
-        m_values[ValueId(root, keyPath, name)] = Value { data.substr(0, data.find('\0')), name };
+    if (result.open != ERROR_SUCCESS)
+        return result;
+    RegistryData stored = data;
+    // A string given without its terminator is stored with one, as RegSetValueExA stores it.
+    const bool text = data.type == REG_SZ || data.type == REG_EXPAND_SZ || data.type == REG_MULTI_SZ;
+    if (text && !stored.bytes.empty() && stored.bytes.back() != '\0')
+        stored.bytes.push_back('\0');
+    m_values[ValueId(root, keyPath, name)] = Value { std::move(stored), name };
     return result;
 }
 
@@ -127,12 +139,19 @@ RegistryChange PlannedRegistry::DeleteKey(HKEY root, const std::string& keyPath)
 std::optional<std::string> PlannedRegistry::StoredText(
     HKEY root, const std::string& keyPath, const std::string& name)
 {
+    const std::optional<RegistryData> data = StoredValue(root, keyPath, name);
+    return data ? std::optional<std::string>(TextOf(*data)) : std::nullopt;
+}
+
+std::optional<RegistryData> PlannedRegistry::StoredValue(
+    HKEY root, const std::string& keyPath, const std::string& name)
+{
     const auto value = m_values.find(ValueId(root, keyPath, name));
     if (value != m_values.end())
         return value->second.data;
     if (FindKey(root, keyPath))
         return std::nullopt; // a key the plan made holds only what the plan wrote
-    return m_machine.StoredText(root, keyPath, name);
+    return m_machine.StoredValue(root, keyPath, name);
 }
 
 bool PlannedRegistry::ListKey(HKEY root, const std::string& keyPath, KeyNames& names)

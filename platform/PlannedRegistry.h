@@ -13,10 +13,13 @@ class PlannedRegistry {
 public:
     RegistryChange WriteString(
         HKEY root, const std::string& keyPath, const std::string& name, const std::string& data);
+    RegistryChange WriteValue(
+        HKEY root, const std::string& keyPath, const std::string& name, const RegistryData& data);
     RegistryChange CreateSubKey(HKEY root, const std::string& parentPath, const std::string& childName);
     RegistryChange DeleteValue(HKEY root, const std::string& keyPath, const std::string& name);
     RegistryChange DeleteKey(HKEY root, const std::string& keyPath);
     std::optional<std::string> StoredText(HKEY root, const std::string& keyPath, const std::string& name);
+    std::optional<RegistryData> StoredValue(HKEY root, const std::string& keyPath, const std::string& name);
     bool ListKey(HKEY root, const std::string& keyPath, KeyNames& names);
 
 private:
@@ -27,7 +30,7 @@ private:
     };
     // A value the plan wrote, or deleted (no data).
     struct Value {
-        std::optional<std::string> data;
+        std::optional<RegistryData> data;
         std::string name; // as written
     };
 

@@ -21,6 +21,14 @@ std::string JoinKey(const std::string& parent, const std::string& child)
 
 } // namespace
 
+std::string DescribeValue(const std::optional<RegistryData>& data)
+{
+    if (!data)
+        return "(absent)";
+    const std::string text = "\"" + TextOf(*data) + "\"";
+    return data->type == REG_SZ ? text : text + " (" + RegistryTypeName(data->type) + ")";
+}
+
 std::string RootName(HKEY root)
 {
     return root == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
@@ -168,17 +176,22 @@ void ObservedChanges::WriteCopied(const std::string& from, const std::string& to
 RegistryChange ObservedChanges::WriteString(
     HKEY root, const std::string& keyPath, const std::string& name, const std::string& data)
 {
-    const std::optional<std::string> old = Machine().StoredText(root, keyPath, name);
+    // What it was, type and all: undo gives a value of another type back as it was.
+    const std::optional<RegistryData> stored = Machine().StoredValue(root, keyPath, name);
+    const std::optional<std::string> old = stored ? std::optional(TextOf(*stored)) : std::nullopt;
+    const ValueForm oldForm = stored ? FormOf(*stored) : ValueForm {};
     const bool recorded = m_log.Intend(IntentEvent { .change = LogKind::ValueWritten,
         .key = KeyName(root, keyPath),
         .name = name,
         .old = old,
+        .oldForm = oldForm,
         .newData = data });
     if (m_record && recorded)
         m_record->Begin(Change { .kind = LogKind::ValueWritten,
             .key = KeyName(root, keyPath),
             .name = name,
             .oldData = old,
+            .oldForm = oldForm,
             .newData = data });
     const RegistryChange result
         = recorded ? Machine().WriteString(root, keyPath, name, data) : RegistryChange { kNotRecorded };
@@ -189,10 +202,14 @@ RegistryChange ObservedChanges::WriteString(
         ++m_counts.failedWrites;
     if (m_record)
         status == ERROR_SUCCESS ? m_record->Made() : m_record->Refused();
-    m_log.WriteChange(ValueWrittenEvent { .key = KeyName(root, keyPath), .name = name, .old = old,
-                          .newData = data, .result = status },
-        "set " + KeyName(root, keyPath) + " \"" + name + "\": " + (old ? "\"" + *old + "\"" : "(absent)")
-            + " -> \"" + data + "\"",
+    m_log.WriteChange(ValueWrittenEvent { .key = KeyName(root, keyPath),
+                          .name = name,
+                          .old = old,
+                          .oldForm = oldForm,
+                          .newData = data,
+                          .result = status },
+        "set " + KeyName(root, keyPath) + " \"" + name + "\": " + DescribeValue(stored) + " -> \"" + data
+            + "\"",
         status == ERROR_SUCCESS ? std::string()
                                 : "cannot write " + KeyName(root, keyPath) + " \"" + name + "\" (error "
                 + std::to_string(status) + ")");

@@ -80,5 +80,8 @@ private:
     IntentEvent m_intent; // the last copy's intent, the same
 };
 
+// A value's data for people: its text in quotes, its type after it when not REG_SZ, or "(absent)".
+std::string DescribeValue(const std::optional<RegistryData>& data);
+
 // "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER", the roots the product writes.
 std::string RootName(HKEY root);

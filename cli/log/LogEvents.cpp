@@ -50,6 +50,15 @@ template<class Value> void AddIfSet(JsonLine& line, std::string_view key, const 
         line.Add(key, *value);
 }
 
+// A value's type and bytes, after its text, where the text does not say it all.
+void AddForm(JsonLine& line, std::string_view typeKey, std::string_view bytesKey, const ValueForm& form)
+{
+    if (form.type != REG_SZ)
+        line.Add(typeKey, RegistryTypeName(form.type));
+    if (form.bytes)
+        line.Add(bytesKey, HexOfBytes(*form.bytes));
+}
+
 } // namespace
 
 std::string_view KindName(LogKind kind)
@@ -163,7 +172,10 @@ JsonLine ValueWrittenEvent::Line() const
     JsonLine line = Begin(*this);
     line.Add(kKey, key).Add(kName, name);
     AddNullable(line, kOld, old);
+    if (old)
+        AddForm(line, kOldType, kOldBytes, oldForm);
     line.Add(kNew, newData);
+    AddForm(line, kNewType, kNewBytes, newForm);
     if (!entryRemoved.empty())
         line.Add(kEntryRemoved, entryRemoved);
     line.Add(kResult, result);
@@ -305,6 +317,8 @@ JsonLine IntentEvent::Line() const
     case LogKind::ValueWritten:
         line.Add(kKey, key).Add(kName, name);
         AddNullable(line, kOld, old);
+        if (old)
+            AddForm(line, kOldType, kOldBytes, oldForm);
         line.Add(kNew, newData);
         break;
     default:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cli/log/JsonLine.h"
+#include "cli/log/ValueForm.h"
 #include "platform/win32.h"
 
 #include <chrono>
@@ -155,7 +156,9 @@ struct ValueWrittenEvent {
     std::string key {}; // with the root's name
     std::string name {};
     std::optional<std::string> old {}; // empty: the value was absent (null)
+    ValueForm oldForm {}; // with old: "oldType" and "oldBytes" when it was not a REG_SZ
     std::string newData {};
+    ValueForm newForm {}; // "newType" and "newBytes": an undo restores other types too
     std::string entryRemoved {}; // undo took just this class path entry out; empty: not written
     std::int64_t result = 0; // the registry's status: 0, or why it refused
     [[nodiscard]] JsonLine Line() const;
@@ -301,7 +304,7 @@ struct FileRestoredEvent {
 // that was. A run killed during the change leaves this line without the change's own, and undo
 // still knows what to take back. It names the change's target with the fields its own line will
 // have: a folder's "path"; a copy's "to", whether it replaces a file and where that was kept; a
-// value's "key", "name", "old" and "new"; a key's "key".
+// value's "key", "name", "old" (its "oldType" and "oldBytes" too) and "new"; a key's "key".
 struct IntentEvent {
     static constexpr LogKind kind = LogKind::Intent;
     LogTime time = std::chrono::system_clock::now();
@@ -310,6 +313,7 @@ struct IntentEvent {
     std::string key {};
     std::string name {};
     std::optional<std::string> old {};
+    ValueForm oldForm {};
     std::string newData {};
     bool replaced = false;
     std::string backup {};

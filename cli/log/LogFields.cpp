@@ -91,6 +91,44 @@ void LogFields::Word(std::string_view key, bool& into, std::string_view yes, std
         Missing(key, Need::Required);
 }
 
+void LogFields::Data(std::string_view textKey, std::string_view typeKey, std::string_view bytesKey,
+    bool nullable, std::optional<std::string>& text, ValueForm& form)
+{
+    form = ValueForm {};
+    if (m_object.Has(typeKey)) {
+        const std::optional<std::string> name = m_object.Text(typeKey);
+        const std::optional<DWORD> type = name ? RegistryTypeNamed(*name) : std::nullopt;
+        // A REG_SZ is written without a type: a line that names it was not written so.
+        if (type && *type != REG_SZ)
+            form.type = *type;
+        else
+            Missing(typeKey, Need::Required);
+    }
+    if (m_object.Has(bytesKey)) {
+        const std::optional<std::string> hex = m_object.Text(bytesKey);
+        std::optional<std::string> bytes = hex ? BytesOfHex(*hex) : std::nullopt;
+        if (bytes && form.type != REG_SZ)
+            form.bytes = std::move(bytes);
+        else
+            Missing(bytesKey, Need::Required);
+    }
+    if (nullable && m_object.IsNull(textKey)) {
+        text.reset();
+        if (m_object.Has(typeKey) || m_object.Has(bytesKey))
+            Missing(typeKey, Need::Required); // an absent value has no type
+        return;
+    }
+    if (form.bytes && m_object.Text(textKey)) {
+        text = TextOf(DataOf({}, form)); // the bytes may hold what no code page can
+        return;
+    }
+    std::optional<std::string> read = SystemText(m_object.Text(textKey));
+    if (read)
+        text = std::move(read);
+    else
+        Missing(textKey, Need::Required);
+}
+
 bool NestedObject(const JsonObject& object, std::string_view key, JsonObject& nested)
 {
     const std::optional<std::string> text = object.Nested(key);

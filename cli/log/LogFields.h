@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cli/log/JsonReader.h"
+#include "cli/log/ValueForm.h"
 
 #include <cstdint>
 #include <optional>
@@ -52,6 +53,11 @@ public:
     void Boolean(std::string_view key, bool& into, Need need = Need::Required);
     // An array of texts, each as Text reads one; into is left as it was unless every one is good.
     void Texts(std::string_view key, std::vector<std::string>& into, Need need = Need::Required);
+    // A registry value's data (Required): a text at textKey, or null when nullable, and its form
+    // at typeKey and bytesKey, each there only when it is not REG_SZ's. Given bytes, the text is
+    // what they read as, whatever textKey holds; a null has no form.
+    void Data(std::string_view textKey, std::string_view typeKey, std::string_view bytesKey, bool nullable,
+        std::optional<std::string>& text, ValueForm& form);
     // One of two words: into is whether it is yes.
     void Word(std::string_view key, bool& into, std::string_view yes, std::string_view no);
 

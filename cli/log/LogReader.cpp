@@ -88,7 +88,10 @@ bool LogReader::Begin(LogKind kind, LogTime& time)
 
 bool LogReader::End(bool good)
 {
-    return good || Fail("a " + std::string(KindName(m_kind)) + " event without the fields undo needs");
+    const std::string_view kind = KindName(m_kind);
+    return good
+        || Fail((kind.front() == 'i' ? "an " : "a ") + std::string(kind)
+            + " event without the fields undo needs");
 }
 
 bool LogReader::Read(InstallStartEvent& event)
@@ -157,8 +160,10 @@ bool LogReader::Read(ValueWrittenEvent& event)
     LogFields fields(m_object, event.result != 0);
     fields.Text(kKey, event.key);
     fields.Text(kName, event.name);
-    fields.Nullable(kOld, event.old);
-    fields.Text(kNew, event.newData);
+    fields.Data(kOld, kOldType, kOldBytes, true, event.old, event.oldForm);
+    std::optional<std::string> newData;
+    fields.Data(kNew, kNewType, kNewBytes, false, newData, event.newForm);
+    event.newData = newData.value_or("");
     fields.Text(kEntryRemoved, event.entryRemoved, Need::Lenient);
     return End(fields.Good());
 }
@@ -195,7 +200,7 @@ bool LogReader::Read(IntentEvent& event)
     case LogKind::ValueWritten:
         fields.Text(kKey, event.key);
         fields.Text(kName, event.name);
-        fields.Nullable(kOld, event.old);
+        fields.Data(kOld, kOldType, kOldBytes, true, event.old, event.oldForm);
         fields.Text(kNew, event.newData);
         break;
     case LogKind::KeyCreated:

@@ -43,10 +43,16 @@ ItemFinding CheckFile(const DesiredItem& item, MachineChanges& machine)
 ItemFinding CheckValue(const DesiredItem& item, MachineChanges& machine)
 {
     ItemFinding finding;
-    finding.found = machine.StoredText(item.root, item.keyPath, item.name);
-    if (!finding.found)
+    const std::optional<RegistryData> stored = machine.StoredValue(item.root, item.keyPath, item.name);
+    if (!stored) {
         finding.state = ItemState::Missing;
-    else if (item.entries ? !HoldsEntries(*finding.found, item.data) : *finding.found != item.data)
+        return finding;
+    }
+    finding.found = TextOf(*stored);
+    finding.foundType = stored->type;
+    // The same text of another type is not what the install leaves: it writes a REG_SZ.
+    if (stored->type != REG_SZ
+        || (item.entries ? !HoldsEntries(*finding.found, item.data) : *finding.found != item.data))
         finding.state = ItemState::Different;
     return finding;
 }

@@ -21,6 +21,7 @@ struct ItemFinding {
     std::optional<FileFacts> foundFile; // file: the one at its path
     // value: the data found; folder and file: "file" or "folder", what is at the path instead.
     std::optional<std::string> found;
+    DWORD foundType = REG_SZ; // value: the type found; the install writes REG_SZ
 };
 
 // machine answers for the machine itself (never a plan). A file and its source are both hashed,

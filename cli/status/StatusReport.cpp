@@ -1,5 +1,7 @@
 #include "cli/status/StatusReport.h"
 
+#include "cli/log/ValueForm.h"
+
 #include <algorithm>
 
 namespace {
@@ -48,8 +50,10 @@ std::string ValueDifference(const DesiredItem& item, const ItemFinding& finding)
     const std::string expected = item.entries ? "the entry " + Quoted(item.data) : Quoted(item.data);
     if (finding.state == ItemState::Missing)
         return "missing: " + what + " (expected " + expected + ")";
-    return "different: " + what + ": found " + Quoted(finding.found.value_or(std::string())) + ", expected "
-        + (item.entries ? "it to hold " : "") + expected;
+    const std::string type
+        = finding.foundType == REG_SZ ? "" : " (" + RegistryTypeName(finding.foundType) + ")";
+    return "different: " + what + ": found " + Quoted(finding.found.value_or(std::string())) + type
+        + ", expected " + (item.entries ? "it to hold " : "") + expected;
 }
 
 JsonLine FactsJson(const FileFacts& facts)
@@ -65,9 +69,11 @@ void AddFound(JsonLine& line, const DesiredItem& item, const ItemFinding& findin
         line.AddNull("found");
     else if (finding.foundFile)
         line.AddObject("found", FactsJson(*finding.foundFile));
-    else if (finding.found)
+    else if (finding.found) {
         line.Add("found", *finding.found);
-    else
+        if (finding.foundType != REG_SZ)
+            line.Add("foundType", RegistryTypeName(finding.foundType));
+    } else
         line.Add("found", KindName(item.kind)); // a folder or a key that is there
 }
 

@@ -31,6 +31,7 @@ bool ReadIntent(LogReader& reader, Change& change)
     change.key = std::move(event.key);
     change.name = std::move(event.name);
     change.oldData = std::move(event.old);
+    change.oldForm = std::move(event.oldForm);
     change.newData = std::move(event.newData);
     change.replaced = event.replaced;
     change.backup = std::move(event.backup);
@@ -84,6 +85,7 @@ bool ReadChange(LogReader& reader, std::vector<Change>& changes)
         change.key = std::move(event.key);
         change.name = std::move(event.name);
         change.oldData = std::move(event.old);
+        change.oldForm = std::move(event.oldForm);
         change.newData = std::move(event.newData);
         break;
     }
@@ -126,6 +128,11 @@ bool KeepWhatWasNotRolledBack(LogReader& reader, std::vector<Change>& changes)
 }
 
 } // namespace
+
+std::optional<RegistryData> Change::OldValue() const
+{
+    return oldData ? std::optional(DataOf(*oldData, oldForm)) : std::nullopt;
+}
 
 KeptEvent Change::Kept() const
 {

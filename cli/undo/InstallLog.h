@@ -19,6 +19,7 @@ struct Change {
     std::string key {}; // keys and values: with the root's name
     std::string name {};
     std::optional<std::string> oldData {}; // empty: the value was absent
+    ValueForm oldForm {}; // with oldData: its type, and its bytes when they are not that text
     std::string newData {};
     std::uint64_t bytes = 0;
     bool replaced = false;
@@ -28,6 +29,9 @@ struct Change {
     // The log names the change only by its intent: the install stopped during it, or the copy
     // failed after it began. Whatever of it is there is taken back.
     bool inFlight = false;
+
+    // The value as it was before the install, type and bytes; empty: absent.
+    [[nodiscard]] std::optional<RegistryData> OldValue() const;
 
     // Undo's "kept" event about this change: its key, its value's name, its path and its line.
     [[nodiscard]] KeptEvent Kept() const;

@@ -29,6 +29,17 @@ std::vector<std::string> Entries(const std::string& list)
     }
 }
 
+// Whether a value is as it was: absent both, or the same type and data; a REG_SZ is its text,
+// as the install reads and logs it.
+bool SameValue(const std::optional<RegistryData>& now, const std::optional<RegistryData>& then)
+{
+    if (!now || !then)
+        return !now && !then;
+    if (now->type != then->type)
+        return false;
+    return now->type == REG_SZ ? TextOf(*now) == TextOf(*then) : now->bytes == then->bytes;
+}
+
 // A file as it is now: whether it is there, its size and its digest.
 struct FileState {
     bool present = false;
@@ -121,32 +132,36 @@ void Undo::Value(const Change& change)
         Keep(change, kNotOurKey, what);
         return;
     }
-    const std::optional<std::string> now = m_changes.StoredText(root, keyPath, change.name);
-    if (now == change.oldData) {
+    const std::optional<RegistryData> now = m_changes.StoredValue(root, keyPath, change.name);
+    const std::optional<RegistryData> old = change.OldValue();
+    if (SameValue(now, old)) {
         ++m_asBefore; // already as it was before the install
         return;
     }
-    if (now && *now == change.newData) {
-        Restore(change, root, keyPath, change.oldData, what, {});
+    // The install wrote a REG_SZ: the same text of another type is not what it left.
+    const bool asText = now && now->type == REG_SZ;
+    if (asText && TextOf(*now) == change.newData) {
+        Restore(change, root, keyPath, old, what, {});
         return;
     }
-    if (now && TakeOutEntry(change, root, keyPath, *now, what))
+    if (asText && TakeOutEntry(change, root, keyPath, TextOf(*now), what))
         return;
-    Keep(change, "changed since the install", what + " is " + (now ? "\"" + *now + "\"" : "absent"),
+    Keep(change, "changed since the install", what + " is " + (now ? DescribeValue(now) : "absent"),
         [&](KeptEvent& kept) {
             kept.newData = change.newData;
-            kept.found = now;
+            kept.found = now ? std::optional(TextOf(*now)) : std::nullopt;
         });
 }
 
 // The class path is shared: other packages may have appended since. Only the entry this install
-// appended is taken out, when it is still there.
+// appended is taken out, when it is still there; what is left goes back as the type it had.
 bool Undo::TakeOutEntry(const Change& change, HKEY root, const std::string& keyPath, const std::string& now,
     const std::string& what)
 {
+    const bool wasText = change.oldForm.type == REG_SZ || change.oldForm.type == REG_EXPAND_SZ;
     if (!EqualsNoCase(change.key, RootName(HKEY_LOCAL_MACHINE) + "\\" + kJvmKey)
-        || !EqualsNoCase(change.name, kJavaClassPathValue) || !change.oldData
-        || change.newData.size() <= change.oldData->size()
+        || !EqualsNoCase(change.name, kJavaClassPathValue) || !change.oldData || !wasText
+        || change.oldForm.bytes || change.newData.size() <= change.oldData->size()
         || change.newData.compare(0, change.oldData->size(), *change.oldData) != 0)
         return false;
     std::string appended = change.newData.substr(change.oldData->size());
@@ -160,22 +175,34 @@ bool Undo::TakeOutEntry(const Change& change, HKEY root, const std::string& keyP
         std::string rest;
         for (std::size_t k = 0; k < entries.size(); ++k)
             rest += (k ? ";" : "") + entries[k];
-        Restore(change, root, keyPath, rest, what, appended);
+        Restore(change, root, keyPath, DataOf(rest, ValueForm(change.oldForm.type)), what, appended);
         return true;
     }
     return false;
 }
 
 void Undo::Restore(const Change& change, HKEY root, const std::string& keyPath,
-    const std::optional<std::string>& data, const std::string& what, const std::string& entry)
+    const std::optional<RegistryData>& data, const std::string& what, const std::string& entry)
 {
     m_changes.Undoing(change, entry);
-    const RegistryChange result = data ? m_changes.WriteString(root, keyPath, change.name, *data)
+    const RegistryChange result = data ? m_changes.WriteValue(root, keyPath, change.name, *data)
                                        : m_changes.DeleteValue(root, keyPath, change.name);
     const LONG status = result.open != ERROR_SUCCESS ? result.open : result.change;
     if (status != ERROR_SUCCESS) {
         Keep(change, "cannot be written", what + " (error " + std::to_string(status) + ")",
             [&](KeptEvent& kept) { kept.error = status; });
+        return;
+    }
+    // A registry that took the write but keeps another type or other bytes has not been given
+    // the value back.
+    const std::optional<RegistryData> now = data ? m_changes.StoredValue(root, keyPath, change.name) : data;
+    if (!SameValue(now, data)) {
+        Keep(change, "cannot be restored with its type",
+            what + " reads back as " + DescribeValue(now) + ", not " + DescribeValue(data),
+            [&](KeptEvent& kept) {
+                kept.newData = change.newData;
+                kept.found = now ? std::optional(TextOf(*now)) : std::nullopt;
+            });
         return;
     }
     ++m_undone;

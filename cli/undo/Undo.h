@@ -36,10 +36,10 @@ private:
     // appended. false when the value is not the class path or no longer holds that entry.
     bool TakeOutEntry(const Change& change, HKEY root, const std::string& keyPath, const std::string& now,
         const std::string& what);
-    // Sets the value to data, or deletes it when data is empty; entry: the one class path entry
-    // taken out, when only that.
+    // Sets the value to data, type and bytes, or deletes it when data is empty; entry: the one
+    // class path entry taken out, when only that.
     void Restore(const Change& change, HKEY root, const std::string& keyPath,
-        const std::optional<std::string>& data, const std::string& what, const std::string& entry);
+        const std::optional<RegistryData>& data, const std::string& what, const std::string& entry);
     void Key(const Change& change);
     void File(const Change& change);
     // A copy the install began and did not record as made.

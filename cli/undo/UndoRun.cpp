@@ -5,6 +5,7 @@
 #include "cli/RunFrame.h"
 #include "cli/TextCase.h"
 #include "cli/undo/InstallLog.h"
+#include "cli/undo/LeftoverCopies.h"
 #include "cli/undo/Undo.h"
 #include "cli/undo/UndoneChanges.h"
 
@@ -34,10 +35,11 @@ bool ReadUsableLog(const CommandLine& line, std::string_view key, InstallLog& in
 
 int RunUndo(const CommandLine& line)
 {
-    // A plan needs the key too: it shows what the undo would do, and the undo checks first.
+    // A plan needs the key too: it shows what the undo would do, and the undo checks first. Only
+    // a key kept already can have sealed the log: none is made, so a plan changes nothing.
     RunFrame frame(line.plan);
-    if (!frame.ReadLogKey())
-        return kExitInstallFailure;
+    if (const int refused = frame.ReadExistingLogKey(*line.installLog); refused != kExitSuccess)
+        return refused;
     InstallLog install;
     if (!ReadUsableLog(line, frame.LogKey(), install))
         return kExitInvalidCommandLine;
@@ -65,6 +67,12 @@ int RunUndo(const CommandLine& line)
     for (auto change = install.changes.rbegin(); change != install.changes.rend(); ++change)
         undo.Take(*change);
     (void)SetMachineChanges(previous);
+    // A backup copy the install was making when it was stopped is in no line of its log.
+    if (const unsigned left = RemoveLeftoverCopies(frame.Machine(), install.backupFolder); left != 0) {
+        const std::string text = std::string(line.plan ? "would remove " : "removed ") + std::to_string(left)
+            + " unfinished backup copies from " + install.backupFolder;
+        log.Write(MessageEvent { .text = text }, text);
+    }
 
     const UndoCounts counts { .undone = undo.Undone(), .kept = undo.Kept(), .asBefore = undo.AsBefore() };
     return frame.Finish(UndoEndEvent { .exit = undo.Kept() == 0 ? kExitSuccess : kExitInstallFailure, .counts = counts },

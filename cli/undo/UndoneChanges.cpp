@@ -31,19 +31,27 @@ std::string UndoneChanges::What() const
 RegistryChange UndoneChanges::WriteString(
     HKEY root, const std::string& keyPath, const std::string& name, const std::string& data)
 {
+    return WriteValue(root, keyPath, name, StringData(data));
+}
+
+RegistryChange UndoneChanges::WriteValue(
+    HKEY root, const std::string& keyPath, const std::string& name, const RegistryData& data)
+{
     if (!m_log.Recordable())
         return RegistryChange { kNotRecorded };
-    const RegistryChange result = Machine().WriteString(root, keyPath, name, data);
+    const RegistryChange result = Machine().WriteValue(root, keyPath, name, data);
     if (StatusOf(result) != ERROR_SUCCESS)
         return result;
+    const std::string text = TextOf(data);
     m_log.Write(ValueWrittenEvent { .key = m_change->key,
                     .name = m_change->name,
                     .old = m_change->newData,
-                    .newData = data,
+                    .newData = text,
+                    .newForm = FormOf(data),
                     .entryRemoved = m_entryRemoved,
                     .result = ERROR_SUCCESS },
         m_entryRemoved.empty()
-            ? "restored " + What()
+            ? "restored " + What() + (data.type == REG_SZ ? "" : " as " + RegistryTypeName(data.type))
             : "took " + m_entryRemoved + " out of " + What() + ", which has changed since the install");
     return result;
 }

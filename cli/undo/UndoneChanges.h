@@ -18,7 +18,9 @@ public:
     // change); entryRemoved: the one class path entry it takes out, when only that.
     void Undoing(const Change& change, std::string entryRemoved = {});
 
-    // Restores a value the install changed.
+    // Restores a value the install changed, with the type it had; a REG_SZ by WriteString.
+    RegistryChange WriteValue(
+        HKEY root, const std::string& keyPath, const std::string& name, const RegistryData& data) override;
     RegistryChange WriteString(
         HKEY root, const std::string& keyPath, const std::string& name, const std::string& data) override;
     RegistryChange DeleteValue(HKEY root, const std::string& keyPath, const std::string& name) override;

@@ -134,16 +134,42 @@ bool MakeKeyFile(const std::string& path, std::string& error)
     return true;
 }
 
-} // namespace
-
-bool MachineLogKey(std::string& key, std::string& error)
+// Where the key is kept; false with a message when the machine has no registry store.
+bool KeyFilePath(std::string& path, std::string& error)
 {
     const char* store = std::getenv("TARNWICK_REGISTRY");
     if (!store || !*store) {
         error = "set TARNWICK_REGISTRY: the log key is kept beside the machine's registry";
         return false;
     }
-    const std::string path = std::string(store) + ".logkey";
+    path = std::string(store) + ".logkey";
+    return true;
+}
+
+} // namespace
+
+KeptLogKey ExistingMachineLogKey(std::string& key, std::string& error)
+{
+    std::string path;
+    if (!KeyFilePath(path, error))
+        return KeptLogKey::Refused;
+    switch (ReadKeyFile(path, key, error)) {
+    case Found::Key:
+        return KeptLogKey::Found;
+    case Found::None:
+        error = "this machine has no log key (" + path + "): no install or undo has run on it";
+        return KeptLogKey::Absent;
+    case Found::Refused:
+        break;
+    }
+    return KeptLogKey::Refused;
+}
+
+bool MachineLogKey(std::string& key, std::string& error)
+{
+    std::string path;
+    if (!KeyFilePath(path, error))
+        return false;
     std::string found;
     switch (ReadKeyFile(path, found, error)) {
     case Found::Key:

@@ -149,3 +149,47 @@ bool MachineLogKey(std::string& key, std::string& error)
     key = std::move(bytes);
     return true;
 }
+
+KeptLogKey ExistingMachineLogKey(std::string& key, std::string& error)
+{
+    const UniqueObject mutex(CreateMutexA(nullptr, FALSE, kMutex));
+    if (!mutex) {
+        error = Failed("cannot create the mutex of the log key", GetLastError());
+        return KeptLogKey::Refused;
+    }
+    // A first run may be making it: its value is written before the turn passes.
+    const MutexTurn turn(mutex.get());
+    if (!turn.Held()) {
+        error = "another program held the log key for 30 seconds";
+        return KeptLogKey::Refused;
+    }
+    const std::string path = std::string(kParent) + "\\" + kKeyName;
+    UniqueKey opened;
+    const LONG result
+        = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE | READ_CONTROL, opened.put());
+    std::string bytes(kMachineLogKeySize, '\0');
+    DWORD type = REG_NONE;
+    DWORD size = static_cast<DWORD>(bytes.size());
+    const LONG read = result == ERROR_SUCCESS
+        ? RegQueryValueExA(opened.get(), kValue, nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size)
+        : result;
+    if (read == ERROR_FILE_NOT_FOUND) {
+        error = std::string("this machine has no log key (") + kPath + "): no install or undo has run on it";
+        return KeptLogKey::Absent;
+    }
+    if (result != ERROR_SUCCESS) {
+        error = Failed(std::string("cannot open ") + kPath, static_cast<DWORD>(result));
+        return KeptLogKey::Refused;
+    }
+    if (!OnlyAdministrators(opened.get())) {
+        error = std::string(kPath) + " may be opened by others than Administrators and SYSTEM";
+        return KeptLogKey::Refused;
+    }
+    if (read != ERROR_SUCCESS || type != REG_BINARY || size != kMachineLogKeySize) {
+        error = std::string(kPath) + " holds no key of " + std::to_string(kMachineLogKeySize) + " bytes in "
+            + kValue;
+        return KeptLogKey::Refused;
+    }
+    key = std::move(bytes);
+    return KeptLogKey::Found;
+}

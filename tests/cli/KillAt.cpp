@@ -9,6 +9,8 @@
 // TARNWICK_FAIL_WRITES_TO=NAME makes the writes into a file whose path ends with NAME (or with
 // NAME and a further extension) fail (ENOSPC) once it is open: a copy that began and met a full
 // disk.
+// TARNWICK_KILL_IN=NAME stops it instead at the first write into a file whose path holds NAME,
+// or, with TARNWICK_KILL_IN_AT=rename, at the first rename of one: a kill during a given copy.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -31,6 +33,9 @@ bool g_failRenames = false;
 char* g_failWritesTo = nullptr;
 int g_failingFd = -1;
 char* g_countFile = nullptr;
+char* g_killIn = nullptr;
+bool g_killInRename = false;
+int g_killFd = -1;
 
 __attribute__((constructor)) void KillAtStart()
 {
@@ -50,6 +55,12 @@ __attribute__((constructor)) void KillAtStart()
     if (const char* name = getenv("TARNWICK_FAIL_WRITES_TO"); name && *name)
         g_failWritesTo = strdup(name);
     unsetenv("TARNWICK_FAIL_WRITES_TO");
+    if (const char* name = getenv("TARNWICK_KILL_IN"); name && *name)
+        g_killIn = strdup(name);
+    const char* killAt = getenv("TARNWICK_KILL_IN_AT");
+    g_killInRename = killAt && strcmp(killAt, "rename") == 0;
+    unsetenv("TARNWICK_KILL_IN");
+    unsetenv("TARNWICK_KILL_IN_AT");
     unsetenv("LD_PRELOAD");
     unsetenv("TARNWICK_KILL_AT");
     unsetenv("TARNWICK_KILL_COUNT");
@@ -72,9 +83,18 @@ void Count()
         kill(getpid(), SIGKILL);
 }
 
-// The file opened is the one whose writes are to fail.
+// Stops the program at a change of a file whose path holds the name asked for.
+void KillIn(const char* path, bool rename)
+{
+    if (g_killIn && rename == g_killInRename && path && strstr(path, g_killIn))
+        kill(getpid(), SIGKILL);
+}
+
+// The file opened is the one whose writes are to fail, or that is to be killed in.
 int Opened(const char* path, int fd)
 {
+    if (fd >= 0 && g_killIn)
+        g_killFd = strstr(path, g_killIn) ? fd : (fd == g_killFd ? -1 : g_killFd);
     if (fd >= 0 && g_failWritesTo) {
         const size_t length = strlen(path);
         const size_t suffix = strlen(g_failWritesTo);
@@ -90,6 +110,8 @@ int Opened(const char* path, int fd)
 
 bool Failing(int fd)
 {
+    if (fd >= 0 && fd == g_killFd)
+        KillIn(g_killIn, false);
     if (fd < 0 || fd != g_failingFd)
         return false;
     errno = ENOSPC;
@@ -139,6 +161,7 @@ int unlink(const char* path)
 int rename(const char* from, const char* to)
 {
     Count();
+    KillIn(from, true);
     if (g_failRenames && IsStore(to)) {
         errno = EACCES;
         return -1;
@@ -149,6 +172,7 @@ int rename(const char* from, const char* to)
 int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
     Count();
+    KillIn(from, true);
     return NEXT(renameat)(fromDir, from, toDir, to);
 }
 

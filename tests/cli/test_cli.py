@@ -68,6 +68,37 @@ def nested_package():
             "b/a/x/one.txt": b"replaced by option 2"}
 
 
+def reg_typed(machine, name, kind, text):
+    """A string value of another type than REG_SZ (REG_EXPAND_SZ: 2) as the machine's .reg text
+    writes it: its bytes ANSI in a native store, UTF-16 in Wine's (its regedit writes version 5),
+    wrapped as regedit wraps them, so that an import reads back as it was given."""
+    wide = type(machine).__name__ != "NativeMachine"
+    data = (text + "\0").encode("utf-16-le" if wide else "ascii")
+    out = "%s=hex(%x):" % (reg_string(name), kind)
+    column = len(out)
+    for i, byte in enumerate(data):
+        out += "%02x" % byte
+        column += 2
+        if i + 1 < len(data):
+            out += ","
+            column += 1
+            if column > 76:
+                out += "\\\n  "
+                column = 2
+    return out
+
+
+def typed_flat(registry):
+    """The registry's values with hex data as its bytes alone, however the writer wrapped it; a
+    hive's standard keys (HKEY_CURRENT_USER\\Software), which a written store gains, left out."""
+    def plain(data):
+        if data is None or not data.startswith("hex"):
+            return data
+        return re.sub(r"[\s\\]", "", data)
+    return {n: plain(d) for n, d in registry.flat().items()
+            if not (n[1] is None and n[0].count("\\") < 2)}
+
+
 class State:
     """What a machine holds at one moment."""
 
@@ -922,6 +953,33 @@ class PlanTests(CliCase):
             planned = self.machine.run("undo", "--log", log, "--plan", *extra)
             self.assertEqual(planned.status, self.machine.exit_status(SUCCESS), planned.describe())
             self.assertEqual(self.machine.store_listing(), before)
+
+    def test_checking_a_log_on_a_machine_without_a_key_makes_none(self):
+        # Only a key kept already can have sealed a log: on a machine that never ran an install,
+        # undo (its plan too) cannot verify one, and looking must not make a key.
+        self.require_native("a machine of its own log key (Wine's prefix shares one)")
+        other = self.new_machine()
+        theirs = self.install(self.package(PLAIN, machine=other), machine=other)
+        self.assertExit(theirs, SUCCESS)
+        with open(theirs.args[theirs.args.index("--log") + 1], "rb") as f:
+            log = self.machine.host_file("theirs.jsonl", f.read())
+        package = self.package(PLAIN)
+        before = State(self.machine)
+        listing = self.machine.store_listing()
+        for extra in (["--plan"], ["--plan", "--json"], [], ["--force"]):
+            with self.subTest(extra=extra):
+                run = self.machine.run("undo", "--log", log, *extra)
+                self.assertEqual(run.status, self.machine.exit_status(INVALID_COMMAND_LINE), run.describe())
+                self.assertIn("%s: cannot be verified: this machine has no log key" % self.machine.named(log),
+                              run.stderr)
+                self.assertEqual(run.stdout, "")
+                self.assertUnchanged(before)
+                self.assertEqual(self.machine.store_listing(), listing)
+        # Nor does a plan of the install, or status.
+        self.assertExit(self.plan(package), SUCCESS)
+        self.run_cli("status", package)
+        self.assertUnchanged(before)
+        self.assertEqual(self.machine.store_listing(), listing)
 
     def test_plain_text_plan_changes_nothing(self):
         package = self.package(SAMPLE)
@@ -1794,6 +1852,48 @@ class KillUndoTests(CliCase):
                 self.assertRestored(first, machine, leave=backup)
                 machine.close()
 
+    def test_a_kill_during_a_backup_leaves_no_half_copy(self):
+        # A file the install replaces is kept in the backup folder whole or not at all: copied
+        # beside under a temporary name, then renamed. Undo removes a temporary a kill left, and
+        # another install into the same folder goes on as before.
+        self.require_native("a program stopped at an exact call")
+        answers = ["AcceptLicense=yes", "RestartServer=yes"]
+        backup = UndoTests.BACKUP
+
+        def in_backup(machine):
+            return {p: d for p, d in machine.files().items() if fold(p).startswith(fold(backup + "\\"))}
+
+        for during in ("write", "rename"):
+            with self.subTest(during=during):
+                machine = self.new_machine()
+                package = self.package(SAMPLE, machine=machine)
+                self.assertExit(self.install(package, *answers, machine=machine), SUCCESS)
+                first = State(machine)
+                self.killing(machine)
+                machine.environment.update({"TARNWICK_KILL_IN": "TarnwickBackup", "TARNWICK_KILL_IN_AT": during})
+                started = machine.start("install", "--package", package,
+                                        *[a for answer in answers for a in ("--set", answer)],
+                                        "--backup", backup, log=True)
+                _, stderr = started.process.communicate(timeout=120)
+                machine.environment = {}
+                self.assertEqual(started.process.returncode, -signal.SIGKILL, stderr)
+                kept = in_backup(machine)
+                self.assertTrue(kept, "the kill came before the first backup")
+                for path, data in kept.items():
+                    if not path.endswith(".tarnwick-partial"):  # under its own name: whole
+                        self.assertIn(data, first.files.values(), path)
+                self.assertTrue([p for p in kept if p.endswith(".tarnwick-partial")], kept.keys())
+                undone = self.undo(None, machine=machine, log=started.log_file)
+                self.assertExit(undone, SUCCESS)
+                self.assertEqual(undone.of("kept"), [], undone.describe())
+                self.assertIn("removed 1 unfinished backup copies from " + backup, undone.stderr)
+                self.assertRestored(first, machine, leave=backup)
+                self.assertEqual(in_backup(machine), {})
+                again = self.install(package, *answers, machine=machine, extra=["--backup", backup])
+                self.assertExit(again, SUCCESS)
+                self.assertEqual(sorted(in_backup(machine).values()),
+                                 sorted(first.files[e["to"]] for e in again.of("file-copied") if e["replaced"]))
+
     def test_kills_all_along_a_large_install(self):
         self.require_native("a program stopped at an exact call")
         rng = random.Random(5000)
@@ -1987,6 +2087,21 @@ class RollbackTests(CliCase):
         self.assertIn("cannot make a folder to keep the files the install replaces", run.stderr)
         self.assertEqual(self.options_done(run), [])
         self.assertRestored(before)
+
+    # A value the install overwrites that was not a REG_SZ goes back with its type, by undo's rules.
+    def test_values_of_other_types_come_back_as_they_were(self):
+        package = self.package_failing_last()
+        text = self.machine.registry_text().replace("\r\n", "\n")
+        old = '"Description"="an older roll"'
+        self.assertIn(old, text)
+        self.machine.seed_registry(text.replace(old, reg_typed(self.machine, "Description", 2, "%ROLL%"))
+                                   + '\n[%s\\Roll Data]\n"LoginTimeout"=dword:0000003c\n' % SOURCES)
+        seed = typed_flat(self.machine.registry())
+        self.failing(writes_to="full.cfm")
+        run = self.install(package, extra=["--rollback"])
+        self.assertExit(run, INSTALL_FAILURE)
+        self.assertIs(run.end["rolledBack"], True, run.describe())
+        self.assertEqual(typed_flat(self.machine.registry()), seed)
 
     def test_rollback_is_for_install_only(self):
         package = self.package_failing_last()
@@ -2326,6 +2441,78 @@ class StatusTests(CliCase):
             machine = self.new_machine()
             self.status(self.package(SAMPLE, machine=machine), self.ACCEPT, machine=machine)
             self.assertEqual(sorted(os.listdir(machine.store_dir)), ["registry.reg"])
+
+
+class ValueTypeTests(CliCase):
+    """A value the install overwrites that was not a REG_SZ is logged with its type and bytes, and
+    undo (and a rollback) gives it back as it was."""
+
+    undo = UndoTests.undo
+    DSN = SOURCES + "\\Sample Tag Pack Data"
+    ANSWERS = ("AcceptLicense=yes", "RestartServer=yes")
+
+    def seed_types(self):
+        """The class path as a REG_EXPAND_SZ, and the data source's timeout as a REG_DWORD that
+        another tool wrote before this install."""
+        text = self.machine.registry_text().replace("\r\n", "\n")
+        old = '"JavaClassPath"=' + reg_string(SEED_CLASS_PATH)
+        self.assertIn(old, text)
+        text = text.replace(old, reg_typed(self.machine, "JavaClassPath", 2, SEED_CLASS_PATH))
+        self.machine.seed_registry(text + '\n[%s]\n"ConnectionTimeout"=dword:0000001e\n' % self.DSN)
+
+    def test_install_then_undo_gives_each_type_back(self):
+        package = self.package(SAMPLE)
+        self.seed_types()
+        seed = typed_flat(self.machine.registry())
+        run = self.install(package, *self.ANSWERS)
+        self.assertExit(run, SUCCESS)
+        registry = self.machine.registry()
+        self.assertEqual(registry.value(JVM, "JavaClassPath"),
+                         SEED_CLASS_PATH + ";C:\\CFusion\\CustomTags\\Sample\\cfx_sample.jar")
+        self.assertEqual(registry.value(self.DSN, "ConnectionTimeout"), "30")
+        # The log says what each value was: its type, and its bytes when they are not its text.
+        for kind in ("intent", "value-written"):
+            lines = {e["name"]: e for e in run.of(kind) if e.get("name")}
+            path = lines["JavaClassPath"]
+            self.assertEqual((path["old"], path["oldType"]), (SEED_CLASS_PATH, "REG_EXPAND_SZ"))
+            self.assertNotIn("oldBytes", path)
+            timeout = lines["ConnectionTimeout"]
+            self.assertEqual((timeout["oldType"], timeout["oldBytes"]), ("REG_DWORD", "1e000000"), kind)
+            # A REG_SZ's line is as it always was.
+            self.assertFalse([e for e in lines.values() if e["old"] is None and "oldType" in e])
+            self.assertNotIn("oldType", lines["Description"])
+        undone = self.undo(run)
+        self.assertExit(undone, SUCCESS)
+        self.assertEqual(undone.of("kept"), [], undone.describe())
+        self.assertEqual(typed_flat(self.machine.registry()), seed)
+        restored = {e["name"]: e for e in undone.of("value-written")}
+        self.assertEqual(restored["ConnectionTimeout"]["newType"], "REG_DWORD")
+        self.assertEqual(restored["JavaClassPath"]["newType"], "REG_EXPAND_SZ")
+        # Once more: both are as before, type and all.
+        again = self.undo(run)
+        self.assertExit(again, SUCCESS)
+        self.assertEqual(again.end["counts"]["undone"], 0)
+
+    def test_the_text_the_install_wrote_as_another_type_is_kept(self):
+        package = self.package(SAMPLE)
+        run = self.install(package, *self.ANSWERS)
+        self.assertExit(run, SUCCESS)
+        text = self.machine.registry_text().replace("\r\n", "\n")
+        old = '"ConnectionTimeout"="30"'
+        at = text.index("[%s]" % self.DSN)
+        self.assertIn(old, text[at:])
+        self.machine.seed_registry(
+            text[:at] + text[at:].replace(old, reg_typed(self.machine, "ConnectionTimeout", 2, "30"), 1))
+        # status compares with what install writes: a REG_SZ.
+        status = self.run_cli("status", package, *self.ANSWERS)
+        self.assertEqual(status.status, self.machine.exit_status(1), status.describe())
+        self.assertIn('different: value %s "ConnectionTimeout": found "30" (REG_EXPAND_SZ), expected "30"'
+                      % self.DSN, status.stderr)
+        undone = self.undo(run)
+        self.assertExit(undone, INSTALL_FAILURE)
+        kept = [e for e in undone.of("kept") if e.get("name") == "ConnectionTimeout"]
+        self.assertEqual([(e["reason"], e["found"]) for e in kept], [("changed since the install", "30")],
+                         undone.describe())
 
 
 if __name__ == "__main__":

@@ -73,6 +73,40 @@ std::map<std::string, std::string> ReadStrings(HKEY root, const std::string& pat
     return values;
 }
 
+void SeedValue(
+    HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& data)
+{
+    SeedKey(root, path);
+    UniqueKey key;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(root, path.c_str(), 0, KEY_SET_VALUE, key.put())) << path;
+    ASSERT_EQ(ERROR_SUCCESS,
+        RegSetValueExA(key.get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+            static_cast<DWORD>(data.size())))
+        << path << "\\" << name;
+}
+
+std::map<std::string, StoredValue> ReadValues(HKEY root, const std::string& path)
+{
+    std::map<std::string, StoredValue> values;
+    UniqueKey key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
+        return values;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameSize = sizeof name;
+        std::string data(4096, '\0');
+        DWORD dataSize = static_cast<DWORD>(data.size());
+        DWORD type = 0;
+        if (RegEnumValueA(key.get(), index, name, &nameSize, nullptr, &type,
+                reinterpret_cast<LPBYTE>(data.data()), &dataSize)
+            != ERROR_SUCCESS)
+            break;
+        data.resize(dataSize);
+        values[name] = StoredValue { type, data };
+    }
+    return values;
+}
+
 std::vector<std::string> SubKeyNames(HKEY root, const std::string& path)
 {
     std::vector<std::string> names;

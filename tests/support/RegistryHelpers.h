@@ -31,6 +31,11 @@ struct StoredValue {
     bool operator==(const StoredValue&) const = default;
 };
 std::optional<StoredValue> ReadValue(HKEY root, const std::string& path, const std::string& name);
+// Sets a value of any type, its bytes as given.
+void SeedValue(
+    HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& data);
+// Every value of a key by name, with its type and bytes.
+std::map<std::string, StoredValue> ReadValues(HKEY root, const std::string& path);
 // Every value of a key by name, read as REG_SZ text without its terminator; fails the test for a
 // value of another type.
 std::map<std::string, std::string> ReadStrings(HKEY root, const std::string& path);

@@ -31,6 +31,17 @@ void Transcript::Add(const std::string& step, const std::optional<std::string>& 
     lines.push_back(step + ": " + (text ? "\"" + *text + "\"" : "(absent)"));
 }
 
+void Transcript::Add(const std::string& step, const std::optional<RegistryData>& data)
+{
+    std::string hex;
+    for (const char c : data ? data->bytes : std::string()) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[static_cast<unsigned char>(c) >> 4];
+        hex += digits[static_cast<unsigned char>(c) & 0xF];
+    }
+    lines.push_back(step + ": " + (data ? "type " + std::to_string(data->type) + " " + hex : "(absent)"));
+}
+
 namespace {
 
 std::string ReadWhole(const std::string& path)
@@ -91,8 +102,11 @@ void AddKey(HKEY root, const std::string& path, MachineState& state)
     if (!KeyExists(root, path))
         return;
     state.registry[path + '\n'];
-    for (const auto& [name, data] : ReadStrings(root, path))
-        state.registry[path + '\n' + name] = data;
+    // A REG_SZ as its text; any other type by its number and its bytes.
+    for (const auto& [name, value] : ReadValues(root, path))
+        state.registry[path + '\n' + name] = value.type == REG_SZ
+            ? value.data.substr(0, value.data.find('\0'))
+            : "(type " + std::to_string(value.type) + ") " + value.data;
     for (const std::string& child : SubKeyNames(root, path))
         AddKey(root, path + "\\" + child, state);
 }

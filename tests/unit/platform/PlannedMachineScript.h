@@ -20,6 +20,8 @@ struct Transcript {
     void Add(const std::string& step, bool result);
     void Add(const std::string& step, const RegistryChange& result);
     void Add(const std::string& step, const std::optional<std::string>& text);
+    // A value's type and bytes (in hex).
+    void Add(const std::string& step, const std::optional<RegistryData>& data);
     // Whether it is there, what it is, and the bytes its contents name.
     void Add(const std::string& step, const PathState& state);
     // The names sorted: the order of a listing is the registry's.

@@ -95,6 +95,32 @@ TEST_F(PlannedMachineTest, KeysAndValuesWrittenEarlierAreReadLater)
     });
 }
 
+// Values of other types than REG_SZ are read and written with their type and every byte, by the
+// plan as by the machine; a text read of them ends at the first zero byte.
+TEST_F(PlannedMachineTest, ValuesKeepTheirTypeAndEveryByte)
+{
+    const std::string base = "SOFTWARE\\TarnwickTest";
+    SeedValue(HKEY_LOCAL_MACHINE, base, "expand", REG_EXPAND_SZ, std::string("%ROOT%\\lib\0", 11));
+    SeedValue(HKEY_LOCAL_MACHINE, base, "dword", REG_DWORD, std::string("\x2a\0\0\0", 4));
+    SeedValue(HKEY_LOCAL_MACHINE, base, "multi", REG_MULTI_SZ, std::string("a\0b\0\0", 5));
+    ExpectSameAnswers([base](MachineChanges& machine, const TempFolder&) {
+        Transcript t;
+        for (const char* name : { "expand", "dword", "multi", "absent" }) {
+            t.Add(std::string("value ") + name, machine.StoredValue(HKEY_LOCAL_MACHINE, base, name));
+            t.Add(std::string("text ") + name, machine.StoredText(HKEY_LOCAL_MACHINE, base, name));
+        }
+        t.Add("as a string", machine.WriteString(HKEY_LOCAL_MACHINE, base, "expand", "plain"));
+        t.Add("now a string", machine.StoredValue(HKEY_LOCAL_MACHINE, base, "expand"));
+        const RegistryData binary { REG_BINARY, std::string("\0\xff\0", 3) };
+        t.Add("binary", machine.WriteValue(HKEY_LOCAL_MACHINE, base, "expand", binary));
+        t.Add("now binary", machine.StoredValue(HKEY_LOCAL_MACHINE, base, "EXPAND"));
+        t.Add("unterminated", machine.WriteValue(HKEY_LOCAL_MACHINE, base, "e2", { REG_EXPAND_SZ, "x" }));
+        t.Add("terminated", machine.StoredValue(HKEY_LOCAL_MACHINE, base, "e2"));
+        t.Add("no key", machine.WriteValue(HKEY_LOCAL_MACHINE, base + "\\Missing", "v", binary));
+        return t;
+    });
+}
+
 TEST_F(PlannedMachineTest, RemovalsAndRestoresFindWhatEarlierStepsLeft)
 {
     m_folder.Write("tree\\a.txt", "first");

@@ -127,6 +127,74 @@ TEST(LogEvents, CommandsAndValuesWriteNullForWhatIsNot)
         Text(value));
 }
 
+// A REG_SZ's lines are as they always were; another type is named after the text it reads as,
+// and data that is not that text and its terminator follows as hex.
+TEST(LogEvents, AValueOfAnotherTypeNamesItAndItsBytes)
+{
+    ValueWrittenEvent value { .key = "K", .name = "N", .old = "%P%", .newData = "n" };
+    const std::string plain = "\"key\":\"K\",\"name\":\"N\",\"old\":\"%P%\",";
+    EXPECT_EQ(Expected("value-written", plain + "\"new\":\"n\",\"result\":0"), Text(value));
+    value.oldForm.type = REG_EXPAND_SZ;
+    EXPECT_EQ(Expected("value-written", plain + "\"oldType\":\"REG_EXPAND_SZ\",\"new\":\"n\",\"result\":0"),
+        Text(value));
+    value.oldForm = FormOf({ REG_DWORD, std::string("\x2a\0\0\0", 4) });
+    value.old = "*";
+    value.newForm = ValueForm(77);
+    EXPECT_EQ(Expected("value-written",
+                  "\"key\":\"K\",\"name\":\"N\",\"old\":\"*\",\"oldType\":\"REG_DWORD\",\"oldBytes\":"
+                  "\"2a000000\",\"new\":\"n\",\"newType\":\"77\",\"result\":0"),
+        Text(value));
+
+    IntentEvent intent { .change = LogKind::ValueWritten,
+        .key = "K",
+        .name = "N",
+        .old = "*",
+        .oldForm = FormOf({ REG_DWORD, std::string("\x2a\0\0\0", 4) }),
+        .newData = "n" };
+    EXPECT_EQ(Expected("intent",
+                  "\"change\":\"value-written\",\"key\":\"K\",\"name\":\"N\",\"old\":\"*\","
+                  "\"oldType\":\"REG_DWORD\",\"oldBytes\":\"2a000000\",\"new\":\"n\""),
+        Text(intent));
+    intent.old.reset(); // an absent value has no type, whatever the event holds
+    EXPECT_EQ(Expected("intent",
+                  "\"change\":\"value-written\",\"key\":\"K\",\"name\":\"N\",\"old\":null,\"new\":\"n\""),
+        Text(intent));
+}
+
+TEST(ValueForm, TellsDataByWhatItsTextDoesNotSay)
+{
+    // A REG_SZ is its text, whatever its bytes; a string of another type too, when its bytes are
+    // that text and one terminator.
+    EXPECT_EQ(ValueForm {}, FormOf({ REG_SZ, std::string("a\0b", 3) }));
+    EXPECT_EQ(ValueForm(REG_EXPAND_SZ), FormOf({ REG_EXPAND_SZ, std::string("%a%\0", 4) }));
+    EXPECT_EQ(ValueForm(REG_EXPAND_SZ, "%a%"), FormOf({ REG_EXPAND_SZ, "%a%" }));
+    EXPECT_EQ(ValueForm(REG_MULTI_SZ, std::string("a\0b\0\0", 5)),
+        FormOf({ REG_MULTI_SZ, std::string("a\0b\0\0", 5) }));
+    EXPECT_EQ(ValueForm(REG_BINARY, ""), FormOf({ REG_BINARY, "" }));
+    for (const RegistryData& data : { RegistryData { REG_DWORD, std::string("\x01\0\0\0", 4) },
+             RegistryData { REG_EXPAND_SZ, std::string("x\0", 2) }, RegistryData { REG_BINARY, "" },
+             RegistryData { REG_BINARY, std::string("\0", 1) } })
+        EXPECT_EQ(data, DataOf(TextOf(data), FormOf(data))) << data.type;
+
+    EXPECT_EQ("REG_QWORD", RegistryTypeName(11));
+    EXPECT_EQ("4294967295", RegistryTypeName(0xFFFFFFFF));
+    EXPECT_EQ(std::optional<DWORD>(REG_MULTI_SZ), RegistryTypeNamed("REG_MULTI_SZ"));
+    EXPECT_EQ(std::optional<DWORD>(0), RegistryTypeNamed("0"));
+    for (const char* bad : { "", "reg_sz", "+4", "4 ", "0x4", "99999999999" })
+        EXPECT_FALSE(RegistryTypeNamed(bad)) << bad;
+
+    const std::string every = [] {
+        std::string bytes;
+        for (int c = 0; c < 256; ++c)
+            bytes += static_cast<char>(c);
+        return bytes;
+    }();
+    EXPECT_EQ("00ff7f80", HexOfBytes(std::string("\0\xff\x7f\x80", 4)));
+    EXPECT_EQ(every, BytesOfHex(HexOfBytes(every)));
+    for (const char* bad : { "0", "0G", "AB", " 00" })
+        EXPECT_FALSE(BytesOfHex(bad)) << bad;
+}
+
 TEST(LogEvents, UndoLinesKeepTheirBytes)
 {
     EXPECT_EQ(Expected("start",

@@ -192,6 +192,9 @@ protected:
             } else if (reader.Kind() == LogKind::KeyCreated) {
                 KeyCreatedEvent event;
                 read = reader.Read(event);
+            } else if (reader.Kind() == LogKind::Intent) {
+                IntentEvent event;
+                read = reader.Read(event);
             }
             if (!read)
                 break;
@@ -291,6 +294,59 @@ TEST_F(LogReaderErrors, WhatUndoDoesNotNeedIsNoError)
     EXPECT_EQ("",
         ErrorOf("{\"event\":\"start\",\"command\":\"install\"}\r\n{\"event\":\"folder-created\",\"path\":\"C:"
                 "\\\\a\"}\r\n"));
+}
+
+// A value's type and bytes are read back in the intent and in the change's own line; a line that
+// names them otherwise than this program writes them is refused.
+TEST(LogReader, AValuesTypeAndBytesComeBackAsWritten)
+{
+    const ValueForm dword(REG_DWORD, std::string("\x01\0\0\xff", 4));
+    const ValueForm expand(REG_EXPAND_SZ);
+    ExpectRoundTrip("install", InstallStartEvent { .command = "install" },
+        IntentEvent { .change = LogKind::ValueWritten,
+            .key = "K",
+            .name = "N",
+            .old = "\x01",
+            .oldForm = dword,
+            .newData = "n" },
+        ValueWrittenEvent { .key = "K", .name = "N", .old = "\x01", .oldForm = dword, .newData = "n" },
+        ValueWrittenEvent { .key = "K", .name = "E", .old = "%A%", .oldForm = expand, .newData = "n" },
+        ValueWrittenEvent {
+            .key = "K", .name = "T", .old = "7", .oldForm = ValueForm(0x123456), .newData = "n" },
+        ValueWrittenEvent { .key = "K", .name = "R", .old = "n", .newData = "%A%", .newForm = expand });
+}
+
+TEST_F(LogReaderErrors, AValuesTypeOrBytesNotAsWrittenAreRefused)
+{
+    const auto value = [&](const std::string& fields) {
+        return Change("{\"event\":\"value-written\",\"key\":\"K\",\"name\":\"N\"," + fields
+            + ",\"new\":\"n\",\"result\":0}");
+    };
+    const std::string refused = "f.jsonl:2: a value-written event without the fields undo needs";
+    EXPECT_EQ("", value("\"old\":\"a\",\"oldType\":\"REG_BINARY\",\"oldBytes\":\"00ff\""));
+    EXPECT_EQ("", value("\"old\":\"a\",\"oldType\":\"4294967295\""));
+    // The bytes are the data: a text the code page cannot hold is no matter beside them.
+    EXPECT_EQ("", value("\"old\":\"\\u4e00\",\"oldType\":\"REG_BINARY\",\"oldBytes\":\"e4\""));
+    for (const char* fields : {
+             "\"old\":\"a\",\"oldType\":\"REG_SZ\"", // a REG_SZ names no type
+             "\"old\":\"a\",\"oldType\":\"1\"",
+             "\"old\":\"a\",\"oldType\":\"REG_FOO\"",
+             "\"old\":\"a\",\"oldType\":\"4294967296\"",
+             "\"old\":\"a\",\"oldType\":\"04\"",
+             "\"old\":\"a\",\"oldType\":\"-4\"",
+             "\"old\":\"a\",\"oldType\":4",
+             "\"old\":\"a\",\"oldBytes\":\"61\"", // bytes without a type
+             "\"old\":\"a\",\"oldType\":\"REG_BINARY\",\"oldBytes\":\"0F\"",
+             "\"old\":\"a\",\"oldType\":\"REG_BINARY\",\"oldBytes\":\"0\"",
+             "\"old\":\"a\",\"oldType\":\"REG_BINARY\",\"oldBytes\":\"zz\"",
+             "\"old\":\"a\",\"oldType\":\"REG_BINARY\",\"oldBytes\":[]",
+             "\"old\":null,\"oldType\":\"REG_DWORD\"", // an absent value has no type
+             "\"old\":null,\"oldType\":\"REG_BINARY\",\"oldBytes\":\"00\"",
+         })
+        EXPECT_EQ(refused, value(fields)) << fields;
+    EXPECT_EQ("f.jsonl:2: an intent event without the fields undo needs",
+        Change("{\"event\":\"intent\",\"change\":\"value-written\",\"key\":\"K\",\"name\":\"N\","
+               "\"old\":\"a\",\"oldType\":\"REG_NOPE\",\"new\":\"n\"}"));
 }
 
 TEST(LogReader, SkipsWhatItDoesNotKnowAndCountsEveryLine)

@@ -145,6 +145,33 @@ TEST(InstallLog, AnIntentIsAChangeInFlightUntilItsOwnLineFollows)
     EXPECT_TRUE(outcome.log.changes[1].inFlight);
 }
 
+// The type and bytes a value had come with its change, from its intent or its own line.
+TEST(InstallLog, AValuesTypeAndBytesComeWithItsChange)
+{
+    const std::string intent
+        = R"({"event":"intent","time":"2024-06-11T10:00:00.001Z","change":"value-written","key":"HKEY_LOCAL_MACHINE\\K","name":"D","old":"\u0007","oldType":"REG_DWORD","oldBytes":"07000000","new":"v"})";
+    const std::string written
+        = R"({"event":"value-written","time":"2024-06-11T10:00:00.002Z","key":"HKEY_LOCAL_MACHINE\\K","name":"D","old":"\u0007","oldType":"REG_DWORD","oldBytes":"07000000","new":"v","result":0})";
+    const std::string expand
+        = R"({"event":"intent","time":"2024-06-11T10:00:00.003Z","change":"value-written","key":"HKEY_LOCAL_MACHINE\\K","name":"E","old":"%P%","oldType":"REG_EXPAND_SZ","new":"v"})";
+    const TempFolder folder;
+    const Outcome outcome = Read(folder, SealedText({ kLines[0], intent, written, expand }));
+    ASSERT_TRUE(outcome.read) << outcome.error;
+    ASSERT_EQ(outcome.log.changes.size(), 2u);
+    EXPECT_FALSE(outcome.log.changes[0].inFlight);
+    EXPECT_EQ(outcome.log.changes[0].OldValue(), (RegistryData { REG_DWORD, std::string("\x07\0\0\0", 4) }));
+    EXPECT_TRUE(outcome.log.changes[1].inFlight);
+    EXPECT_EQ(outcome.log.changes[1].OldValue(), (RegistryData { REG_EXPAND_SZ, std::string("%P%\0", 4) }));
+
+    const Outcome bad = Read(folder,
+        SealedText({ kLines[0], intent,
+            written.substr(0, written.find("REG_")) + "REG_WORD"
+                + written.substr(written.find("\",\"oldBytes")) }));
+    EXPECT_FALSE(bad.read);
+    EXPECT_EQ(bad.error,
+        folder.Host("install.jsonl").string() + ":3: a value-written event without the fields undo needs");
+}
+
 TEST(InstallLog, AnIntentOfAnUnknownChangeIsRefused)
 {
     const TempFolder folder;
