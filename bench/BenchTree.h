@@ -26,6 +26,22 @@ inline const std::filesystem::path& WorkFolder()
     return base;
 }
 
+// The install.conf of a package whose first option copies the tree in its folder "tags" into
+// dir1\installed; more options may follow.
+inline std::string TreeInstallConf(const std::string& dir1)
+{
+    return "<INSTALL_TITLE VALUE=\"Large Tag Library\">\r\n"
+           "<DIR1 VISIBLE=\"true\">\r\n"
+           "<DIR1 CAPTION=\"Tag folder\">\r\n"
+           "<DIR1 VALUE=\""
+        + dir1
+        + "\">\r\n"
+          "<OPTION1 CAPTION=\"Copy the tags\">\r\n"
+          "<OPTION1 TYPE=\"Copy\">\r\n"
+          "<OPTION1 SOURCE=\"tags\">\r\n"
+          "<OPTION1 DEST=\"%DIR1%\\installed\">\r\n";
+}
+
 inline void MakeTree(const std::filesystem::path& tree)
 {
     std::string content;

@@ -37,16 +37,7 @@ const fs::path& Package()
         const fs::path folder = bench::WorkFolder() / "pkg";
         bench::MakeTree(folder / "tags");
         std::ofstream(folder / "install.conf", std::ios::binary)
-            << "<INSTALL_TITLE VALUE=\"Large Tag Library\">\r\n"
-               "<DIR1 VISIBLE=\"true\">\r\n"
-               "<DIR1 CAPTION=\"Tag folder\">\r\n"
-               "<DIR1 VALUE=\""
-            << posix::WindowsPathOfHost(bench::WorkFolder().string())
-            << "\">\r\n"
-               "<OPTION1 CAPTION=\"Copy the tags\">\r\n"
-               "<OPTION1 TYPE=\"Copy\">\r\n"
-               "<OPTION1 SOURCE=\"tags\">\r\n"
-               "<OPTION1 DEST=\"%DIR1%\\installed\">\r\n";
+            << bench::TreeInstallConf(posix::WindowsPathOfHost(bench::WorkFolder().string()));
         return folder;
     }();
     return package;

@@ -39,17 +39,8 @@ const fs::path& Package()
         fs::create_directories(folder / "last");
         std::ofstream(folder / "last" / "full.cfm", std::ios::binary) << std::string(5000, 'x');
         std::ofstream(folder / "install.conf", std::ios::binary)
-            << "<INSTALL_TITLE VALUE=\"Large Tag Library\">\r\n"
-               "<DIR1 VISIBLE=\"true\">\r\n"
-               "<DIR1 CAPTION=\"Tag folder\">\r\n"
-               "<DIR1 VALUE=\""
-            << posix::WindowsPathOfHost(bench::WorkFolder().string())
-            << "\">\r\n"
-               "<OPTION1 CAPTION=\"Copy the tags\">\r\n"
-               "<OPTION1 TYPE=\"Copy\">\r\n"
-               "<OPTION1 SOURCE=\"tags\">\r\n"
-               "<OPTION1 DEST=\"%DIR1%\\installed\">\r\n"
-               "<OPTION2 CAPTION=\"Copy the last file\">\r\n"
+            << bench::TreeInstallConf(posix::WindowsPathOfHost(bench::WorkFolder().string()))
+            << "<OPTION2 CAPTION=\"Copy the last file\">\r\n"
                "<OPTION2 TYPE=\"Copy\">\r\n"
                "<OPTION2 SOURCE=\"last\">\r\n"
                "<OPTION2 DEST=\"%DIR1%\\second\">\r\n";

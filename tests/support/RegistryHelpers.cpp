@@ -50,25 +50,13 @@ std::optional<StoredValue> ReadValue(HKEY root, const std::string& path, const s
 std::map<std::string, std::string> ReadStrings(HKEY root, const std::string& path)
 {
     std::map<std::string, std::string> values;
-    UniqueKey key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-        return values;
-    for (DWORD index = 0;; ++index) {
-        char name[256];
-        DWORD nameSize = sizeof name;
-        char data[4096];
-        DWORD dataSize = sizeof data;
-        DWORD type = 0;
-        if (RegEnumValueA(
-                key.get(), index, name, &nameSize, nullptr, &type, reinterpret_cast<LPBYTE>(data), &dataSize)
-            != ERROR_SUCCESS)
-            break;
-        EXPECT_EQ(static_cast<DWORD>(REG_SZ), type) << path << "\\" << name;
-        std::string text(data, dataSize);
+    for (auto& [name, value] : ReadValues(root, path)) {
+        EXPECT_EQ(static_cast<DWORD>(REG_SZ), value.type) << path << "\\" << name;
+        std::string& text = value.data;
         EXPECT_TRUE(!text.empty() && text.back() == '\0') << path << "\\" << name << " lacks its terminator";
         if (!text.empty() && text.back() == '\0')
             text.pop_back();
-        values[name] = text;
+        values[name] = std::move(text);
     }
     return values;
 }
