@@ -4,7 +4,7 @@
 #include "platform/UniqueHandle.h"
 #include "platform/win32.h"
 
-#include <vector>
+#include <memory>
 
 std::string Sha256OfFile(const std::string& path)
 {
@@ -12,15 +12,17 @@ std::string Sha256OfFile(const std::string& path)
         path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return {};
-    // Read in 64 KiB blocks, kept on the heap rather than the caller's stack.
-    std::vector<unsigned char> block(64 * 1024);
+    // Read in 64 KiB blocks, kept on the heap rather than the caller's stack, and not cleared
+    // first: status digests every file of a package twice, and clearing cost as much as a read.
+    constexpr DWORD kBlock = 64 * 1024;
+    const auto block = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
     Sha256 hash;
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(file.get(), block.data(), static_cast<DWORD>(block.size()), &got, nullptr))
+        if (!ReadFile(file.get(), block.get(), kBlock, &got, nullptr))
             return {};
         if (got == 0)
             return hash.HexDigest();
-        hash.Update(block.data(), got);
+        hash.Update(block.get(), got);
     }
 }
