@@ -50,12 +50,15 @@ BOOL MachineChanges::KeepCopy(const std::string& from, const std::string& to)
         SetLastError(ERROR_FILE_EXISTS);
         return FALSE;
     }
+    // Made new beside it, never over what is there already (a file of someone else's, or a link
+    // that would carry the copy elsewhere): a name taken is a name to pass over.
     const std::string beside = to + kKeptCopySuffix;
-    if (CopyFileA(from.c_str(), beside.c_str(), FALSE)
-        && MoveFileExA(beside.c_str(), to.c_str(), 0)) // never over a file
+    if (!CopyFileA(from.c_str(), beside.c_str(), TRUE))
+        return FALSE; // ERROR_FILE_EXISTS among others; a copy that failed leaves nothing
+    if (MoveFileExA(beside.c_str(), to.c_str(), 0)) // never over a file
         return TRUE;
     const DWORD error = GetLastError();
-    (void)DeleteFileA(beside.c_str());
+    (void)DeleteFileA(beside.c_str()); // this run's own
     SetLastError(error == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : error);
     return FALSE;
 }

@@ -70,8 +70,8 @@ public:
     virtual BOOL CopyFileSeeing(const std::string& from, const std::string& to, CopiedBytes& bytes);
     // CopyFileA that never replaces: FALSE with ERROR_FILE_EXISTS when to exists already. For a copy
     // kept aside, such as a file's backup before it is replaced. The copy lands whole or not at
-    // all: it is made beside to, under to + kKeptCopySuffix, then renamed; a run stopped during it
-    // leaves only that temporary, which the next copy to the same name replaces.
+    // all: it is made new beside to, under to + kKeptCopySuffix (FALSE with ERROR_FILE_EXISTS when
+    // that name is taken), then renamed; a run stopped during it leaves only that temporary.
     virtual BOOL KeepCopy(const std::string& from, const std::string& to);
     // Opens root\keyPath for writing (never creating it) and sets name to data as REG_SZ.
     virtual RegistryChange WriteString(

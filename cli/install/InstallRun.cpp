@@ -39,8 +39,9 @@ bool SettleBackupFolder(MachineChanges& machine, const std::string& folder, bool
 }
 
 // The start event, with every answer's effective value and where it came from, and the warnings.
+// own: the folder of the run's own that keeps the files it replaces, when it has one.
 void WriteStart(EventLog& log, const CommandLine& line, const Package& package, const Answers& answers,
-    const Choices& choices)
+    const Choices& choices, const std::string& own)
 {
     const std::array<std::string, answerKeyCount> values = EffectiveValues(choices);
     InstallStartEvent start { .version = TARNWICK_VERSION,
@@ -48,7 +49,9 @@ void WriteStart(EventLog& log, const CommandLine& line, const Package& package, 
         .computer = ComputerName(),
         .package = line.package,
         .title = package.config.getInstallTitle(),
-        .backup = line.backup && line.command != "plan" ? *line.backup : std::string() };
+        .backup = !own.empty()               ? own
+            : line.backup && line.command != "plan" ? *line.backup
+                                                    : std::string() };
     for (std::size_t i = 0; i < answerKeyCount; ++i) {
         const auto key = static_cast<AnswerKey>(i);
         start.answers.push_back({ std::string(Answers::KeyName(key)), values[i],
@@ -133,6 +136,12 @@ int Finish(RunFrame& frame, const InstallEndEvent& end)
     return frame.Finish(end, summary);
 }
 
+// A run refused before its first change leaves no folder of its own behind.
+bool RemoveOwnFolder(MachineChanges& machine, const std::string& own)
+{
+    return own.empty() || machine.RemoveFolder(own) != FALSE;
+}
+
 int Finish(RunFrame& frame, const ObservedChanges::Counts& counts, int code)
 {
     return Finish(frame, InstallEndEvent { .exit = code, .counts = counts });
@@ -147,20 +156,14 @@ void Tell(EventLog& log, const std::string& text)
 // the exit code. Files replaced are kept in --backup, or else in a folder of the run's own that
 // goes once nothing needs it.
 int InstallChanges(RunFrame& frame, const CommandLine& line, ObservedChanges& changes, const Package& package,
-    const Choices& choices)
+    const Choices& choices, const std::string& own)
 {
     EventLog& log = frame.Log();
     RunRecord record;
-    std::string own;
-    if (line.rollback) {
+    if (line.rollback)
         changes.SetRecord(&record);
-        if (!line.backup && !MakeOwnBackupFolder(own)) {
-            Tell(log, "cannot make a folder to keep the files the install replaces: nothing was changed");
-            return Finish(frame, changes.GetCounts(), kExitInstallFailure);
-        }
-        if (!own.empty())
-            changes.SetBackupFolder(own);
-    }
+    if (!own.empty())
+        changes.SetBackupFolder(own);
     InstallEndEvent end { .exit = Apply(log, changes, package, choices), .counts = changes.GetCounts() };
     if (line.rollback && end.exit == kExitInstallFailure) {
         end.rolledBack = true;
@@ -208,7 +211,15 @@ int RunInstall(const CommandLine& line)
         log.SetConsole(stderr);
 
     const Choices choices = Decide(package, answers);
-    WriteStart(log, line, package, answers, choices);
+    // The folder of its own is made before the start, which names it as the backup folder: undo
+    // of a run killed before it could roll back restores from it.
+    std::string own;
+    const bool ownMade = frame.IsPlan() || !line.rollback || line.backup || MakeOwnBackupFolder(own);
+    WriteStart(log, line, package, answers, choices, own);
+    if (!ownMade) {
+        Tell(log, "cannot make a folder to keep the files the install replaces: nothing was changed");
+        return Finish(frame, InstallCounts {}, kExitInstallFailure);
+    }
     ObservedChanges changes(log, frame.Machine());
     changes.SetProgress(!line.log && StandardErrorIsTerminal());
     changes.SetDigests(!frame.IsPlan() && log.HasLog());
@@ -218,9 +229,12 @@ int RunInstall(const CommandLine& line)
     if (package.licence.found && !choices.acceptLicense) {
         log.Write(MessageEvent { .text = "The licence was not accepted (AcceptLicense=yes)" },
             "The package has a licence: accept it with AcceptLicense=yes. Nothing was changed.");
+        (void)RemoveOwnFolder(frame.Machine(), own);
         return Finish(frame, changes.GetCounts(), kExitUserExit);
     }
-    if (!frame.IsPlan() && !PlanSucceeds(log, package, choices))
+    if (!frame.IsPlan() && !PlanSucceeds(log, package, choices)) {
+        (void)RemoveOwnFolder(frame.Machine(), own);
         return Finish(frame, changes.GetCounts(), kExitInstallFailure);
-    return InstallChanges(frame, line, changes, package, choices);
+    }
+    return InstallChanges(frame, line, changes, package, choices, own);
 }

@@ -1,6 +1,7 @@
 #include "cli/undo/LeftoverCopies.h"
 
 #include "cli/undo/PlainPath.h"
+#include "platform/MachineChanges.h"
 #include "platform/UniqueHandle.h"
 
 #include <cstring>
@@ -24,19 +25,16 @@ bool EndsWithSuffix(const char* name)
 
 } // namespace
 
-unsigned RemoveLeftoverCopies(MachineChanges& machine, const std::string& folder)
+std::vector<std::string> LeftoverCopies(const std::string& folder)
 {
-    if (folder.empty() || !WhyNotPlainPath(folder).empty())
-        return 0;
-    const std::string prefix = folder.back() == '\\' ? folder : folder + "\\";
     std::vector<std::string> found;
+    if (folder.empty() || !WhyNotPlainPath(folder).empty())
+        return found;
+    const std::string prefix = folder.back() == '\\' ? folder : folder + "\\";
     WIN32_FIND_DATAA data {};
     const UniqueFind find(FindFirstFileA((prefix + "*").c_str(), &data));
     for (bool more = static_cast<bool>(find); more; more = FindNextFileA(find.get(), &data) != FALSE)
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && EndsWithSuffix(data.cFileName))
             found.push_back(prefix + data.cFileName);
-    unsigned removed = 0;
-    for (const std::string& path : found)
-        removed += machine.RemoveFile(path) ? 1 : 0;
-    return removed;
+    return found;
 }

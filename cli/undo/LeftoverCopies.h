@@ -2,10 +2,10 @@
 // the backup folder under a temporary name of its own.
 #pragma once
 
-#include "platform/MachineChanges.h"
-
 #include <string>
+#include <vector>
 
-// Removes, through machine, every such temporary in folder (a drive or share path; nothing for
-// any other, or for an empty one); returns how many it removed.
-unsigned RemoveLeftoverCopies(MachineChanges& machine, const std::string& folder);
+// Every file in folder named as such a temporary (a drive or share path; none for any other, or
+// for an empty one). Undo names them and leaves them: nothing in the log says which one, if any,
+// the install made, and a file of that name may be someone else's.
+std::vector<std::string> LeftoverCopies(const std::string& folder);

@@ -68,10 +68,11 @@ int RunUndo(const CommandLine& line)
         undo.Take(*change);
     (void)SetMachineChanges(previous);
     // A backup copy the install was making when it was stopped is in no line of its log.
-    if (const unsigned left = RemoveLeftoverCopies(frame.Machine(), install.backupFolder); left != 0) {
-        const std::string text = std::string(line.plan ? "would remove " : "removed ") + std::to_string(left)
-            + " unfinished backup copies from " + install.backupFolder;
-        log.Write(MessageEvent { .text = text }, text);
+    if (const std::vector<std::string> left = LeftoverCopies(install.backupFolder); !left.empty()) {
+        const std::string text = std::to_string(left.size()) + " unfinished backup copies left in "
+            + install.backupFolder + " (first " + left.front()
+            + "): undo does not delete them, as a file of that name may be someone else's";
+        log.Write(MessageEvent { .text = text, .warning = true }, "warning: " + text);
     }
 
     const UndoCounts counts { .undone = undo.Undone(), .kept = undo.Kept(), .asBefore = undo.AsBefore() };

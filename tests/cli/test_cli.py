@@ -1854,8 +1854,8 @@ class KillUndoTests(CliCase):
 
     def test_a_kill_during_a_backup_leaves_no_half_copy(self):
         # A file the install replaces is kept in the backup folder whole or not at all: copied
-        # beside under a temporary name, then renamed. Undo removes a temporary a kill left, and
-        # another install into the same folder goes on as before.
+        # beside under a temporary name, then renamed. Undo names a temporary a kill left and
+        # leaves it, and another install into the same folder goes on past it.
         self.require_native("a program stopped at an exact call")
         answers = ["AcceptLicense=yes", "RestartServer=yes"]
         backup = UndoTests.BACKUP
@@ -1886,13 +1886,16 @@ class KillUndoTests(CliCase):
                 undone = self.undo(None, machine=machine, log=started.log_file)
                 self.assertExit(undone, SUCCESS)
                 self.assertEqual(undone.of("kept"), [], undone.describe())
-                self.assertIn("removed 1 unfinished backup copies from " + backup, undone.stderr)
+                self.assertIn("1 unfinished backup copies left in " + backup, undone.stderr)
                 self.assertRestored(first, machine, leave=backup)
-                self.assertEqual(in_backup(machine), {})
+                left = {p: d for p, d in in_backup(machine).items() if p.endswith(".tarnwick-partial")}
+                self.assertEqual(len(left), 1, in_backup(machine).keys())
                 again = self.install(package, *answers, machine=machine, extra=["--backup", backup])
                 self.assertExit(again, SUCCESS)
-                self.assertEqual(sorted(in_backup(machine).values()),
+                kept = {p: d for p, d in in_backup(machine).items() if p not in kept}
+                self.assertEqual(sorted(kept.values()),
                                  sorted(first.files[e["to"]] for e in again.of("file-copied") if e["replaced"]))
+                self.assertEqual({p: d for p, d in in_backup(machine).items() if p in left}, left)
 
     def test_kills_all_along_a_large_install(self):
         self.require_native("a program stopped at an exact call")
@@ -2513,6 +2516,74 @@ class ValueTypeTests(CliCase):
         kept = [e for e in undone.of("kept") if e.get("name") == "ConnectionTimeout"]
         self.assertEqual([(e["reason"], e["found"]) for e in kept], [("changed since the install", "30")],
                          undone.describe())
+
+
+
+class ForeignFileTests(CliCase):
+    """Files the user keeps beside an install's own work are the user's: an install and its undo
+    leave alone what they did not make, and what a killed run kept is what its undo restores."""
+
+    undo = UndoTests.undo
+    assertRestored = UndoTests.assertRestored
+    killing = KillUndoTests.killing
+    ANSWERS = ("AcceptLicense=yes", "RestartServer=yes")
+    BACKUP = UndoTests.BACKUP
+
+    def installed_once(self):
+        package = self.package(SAMPLE)
+        self.assertExit(self.install(package, *self.ANSWERS), SUCCESS)
+        return package
+
+    def test_files_named_like_unfinished_backups_survive_install_and_undo(self):
+        package = self.installed_once()
+        mine = {self.BACKUP + "\\notes.tarnwick-partial": b"the user's own",
+                self.BACKUP + "\\00001-cfx_sample.cfm.tarnwick-partial": b"also the user's"}
+        for path, data in mine.items():
+            self.machine.write_file(path, data)
+        run = self.install(package, *self.ANSWERS, extra=["--backup", self.BACKUP])
+        self.assertExit(run, SUCCESS)
+        planned = self.machine.run("undo", "--log", run.args[run.args.index("--log") + 1], "--plan")
+        undone = self.undo(run)
+        self.assertExit(undone, SUCCESS)
+        files = self.machine.files()
+        for path, data in mine.items():
+            self.assertEqual(files.get(path), data, path)
+        # Whatever undo does, its plan says first.
+        self.assertEqual("removed" in undone.stderr and "unfinished" in undone.stderr,
+                         "would remove" in planned.stdout, (planned.stdout, undone.stderr))
+
+    def test_a_link_in_place_of_an_unfinished_backup_is_not_written_through(self):
+        self.require_native("a link on the simulated drive")
+        package = self.installed_once()
+        outside = self.machine.host_file("outside.txt", b"not the install's to write")
+        folder = self.machine.host_path(self.BACKUP)
+        os.makedirs(folder)
+        os.symlink(outside, os.path.join(folder, b"00001-cfx_sample.cfm.tarnwick-partial"))
+        run = self.install(package, *self.ANSWERS, extra=["--backup", self.BACKUP])
+        with open(outside, "rb") as f:
+            self.assertEqual(f.read(), b"not the install's to write", run.describe())
+        for e in run.of("file-copied"):
+            if e.get("backup"):
+                self.assertFalse(os.path.islink(self.machine.host_path(e["backup"])), e["backup"])
+
+    def test_a_killed_rollback_install_is_undone_from_its_own_folder(self):
+        self.require_native("a program stopped at an exact call")
+        package = self.installed_once()
+        edited = "C:\\CFusion\\CustomTags\\Sample\\cfx_sample.cfm"
+        self.machine.write_file(edited, b"edited by the user")
+        temp = "C:\\Temp"
+        self.machine.make_folder(temp)
+        before = State(self.machine)
+        self.killing(self.machine)
+        self.machine.environment.update({"TMPDIR": self.machine.host_path(temp).decode(),
+                                         "TARNWICK_KILL_IN": "index.cfm"})
+        stopped = self.install(package, *self.ANSWERS, extra=["--rollback"])
+        self.machine.environment = {}
+        self.assertEqual(stopped.status, -signal.SIGKILL, stopped.describe())
+        undone = self.undo(stopped)
+        self.assertExit(undone, SUCCESS)
+        self.assertEqual(self.machine.files().get(edited), b"edited by the user")
+        self.assertRestored(before, leave=temp + "\\")
 
 
 if __name__ == "__main__":
