@@ -2,18 +2,25 @@
 
 #include <algorithm>
 
-std::string QuotedAnswer(std::string_view value)
+std::string ShownBytes(std::string_view text)
 {
-    constexpr std::size_t kMostShown = 80;
     static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out = "'";
-    for (const char c : value.substr(0, kMostShown)) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F)
             out += std::string("\\x") + hex[byte >> 4] + hex[byte & 15];
         else
             out += c;
     }
+    return out;
+}
+
+std::string QuotedAnswer(std::string_view value)
+{
+    constexpr std::size_t kMostShown = 80;
+    std::string out = "'" + ShownBytes(value.substr(0, kMostShown));
     if (value.size() > kMostShown)
         out += "...";
     return out + "'";

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+// text with the bytes that are not text (controls, DEL) written as \xNN: what a file or the
+// machine holds cannot move the cursor, colour the console or fake a line of output.
+[[nodiscard]] std::string ShownBytes(std::string_view text);
+
 // A value as messages show it, in single quotes: bytes that are not text escaped as \xNN, so a
 // message cannot carry control characters to the console, and a long value cut short.
 [[nodiscard]] std::string QuotedAnswer(std::string_view value);

@@ -1,14 +1,16 @@
 #include "cli/status/StatusReport.h"
 
+#include "cli/answers/AnswerText.h"
 #include "cli/log/ValueForm.h"
 
 #include <algorithm>
 
 namespace {
 
+// What the machine holds may hold anything: shown so that it cannot act on the console.
 std::string Quoted(const std::string& text)
 {
-    return "\"" + text + "\"";
+    return "\"" + ShownBytes(text) + "\"";
 }
 
 std::string FactsText(const FileFacts& facts)

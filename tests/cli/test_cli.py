@@ -2517,6 +2517,22 @@ class ValueTypeTests(CliCase):
         self.assertEqual([(e["reason"], e["found"]) for e in kept], [("changed since the install", "30")],
                          undone.describe())
 
+    def test_status_shows_what_the_machine_holds_without_acting_on_the_console(self):
+        # A value's data is anyone's to set: a line end or an escape in it must not reach the
+        # console as it is, to fake a line of output or recolour it.
+        package = self.package(SAMPLE)
+        self.assertExit(self.install(package, *self.ANSWERS), SUCCESS)
+        text = self.machine.registry_text().replace("\r\n", "\n")
+        old = '"ConnectionTimeout"="30"'
+        at = text.index("[%s]" % self.DSN)
+        self.machine.seed_registry(text[:at] + text[at:].replace(
+            old, reg_typed(self.machine, "ConnectionTimeout", 1, "3\ninstalled: fake \x1b[31m"), 1))
+        status = self.run_cli("status", package, *self.ANSWERS)
+        self.assertEqual(status.status, self.machine.exit_status(1), status.describe())
+        self.assertIn('found "3\\x0Ainstalled: fake \\x1B[31m"', status.stderr)
+        self.assertNotIn("\x1b", status.stderr)
+        self.assertFalse([l for l in status.stderr.splitlines() if l.startswith("installed:")], status.stderr)
+
 
 
 class ForeignFileTests(CliCase):
