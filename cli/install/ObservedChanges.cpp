@@ -1,7 +1,9 @@
 #include "cli/install/ObservedChanges.h"
 
 #include "cli/ConsoleText.h"
+#include "cli/answers/AnswerText.h"
 #include "cli/log/FileDigest.h"
+#include "cli/log/ValueForm.h"
 #include "platform/PathNames.h"
 
 #include <chrono>
@@ -25,8 +27,16 @@ std::string DescribeValue(const std::optional<RegistryData>& data)
 {
     if (!data)
         return "(absent)";
-    const std::string text = "\"" + TextOf(*data) + "\"";
-    return data->type == REG_SZ ? text : text + " (" + RegistryTypeName(data->type) + ")";
+    // Its text, and what the text does not tell: the type, and bytes that are not that text and a
+    // terminator (the first 32 of them).
+    std::string text = "\"" + ShownBytes(TextOf(*data)) + "\"";
+    std::string form = data->type == REG_SZ ? std::string() : RegistryTypeName(data->type);
+    if (const std::optional<std::string>& bytes = FormOf(*data).bytes) {
+        constexpr std::size_t kMostShown = 32;
+        form += (form.empty() ? "bytes " : ", bytes ") + HexOfBytes(std::string_view(*bytes).substr(0, kMostShown))
+            + (bytes->size() > kMostShown ? "..." : "");
+    }
+    return form.empty() ? text : text + " (" + form + ")";
 }
 
 std::string RootName(HKEY root)

@@ -107,7 +107,8 @@ void LogFields::Data(std::string_view textKey, std::string_view typeKey, std::st
     if (m_object.Has(bytesKey)) {
         const std::optional<std::string> hex = m_object.Text(bytesKey);
         std::optional<std::string> bytes = hex ? BytesOfHex(*hex) : std::nullopt;
-        if (bytes && form.type != REG_SZ)
+        // Bytes that are a text and its terminator are given as the text alone.
+        if (bytes && *bytes != TextOf(RegistryData { form.type, *bytes }) + '\0')
             form.bytes = std::move(bytes);
         else
             Missing(bytesKey, Need::Required);

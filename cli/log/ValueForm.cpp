@@ -34,8 +34,9 @@ int DigitValue(char c)
 ValueForm FormOf(const RegistryData& data)
 {
     ValueForm form(data.type);
-    // A REG_SZ is compared and restored as its text; every other type keeps its bytes exactly.
-    if (data.type != REG_SZ && data.bytes != TextOf(data) + '\0')
+    // Data that is its text and a terminator is told by its text; any other is given whole, a
+    // REG_SZ's too (one without its terminator, or with zeros inside).
+    if (data.bytes != TextOf(data) + '\0')
         form.bytes = data.bytes;
     return form;
 }

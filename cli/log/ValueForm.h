@@ -1,6 +1,6 @@
 // How a log tells a registry value's type and data where its text does not say it all. A REG_SZ
-// is its text alone, so that its lines read as they always have; any other type is named, and
-// data that is not that text and its terminator is given whole, as lowercase hex.
+// names no type, so that its lines read as they always have; any other type is named; and data
+// that is not its text and a terminator is given whole, as lowercase hex, whatever its type.
 #pragma once
 
 #include "platform/MachineChanges.h"

@@ -29,15 +29,17 @@ std::vector<std::string> Entries(const std::string& list)
     }
 }
 
-// Whether a value is as it was: absent both, or the same type and data; a REG_SZ is its text,
-// as the install reads and logs it.
+// Whether a value is as it was: absent both, or the same type and data. A REG_SZ that a log gave
+// as its text alone (as logs did before they gave odd strings whole) is that text.
 bool SameValue(const std::optional<RegistryData>& now, const std::optional<RegistryData>& then)
 {
     if (!now || !then)
         return !now && !then;
     if (now->type != then->type)
         return false;
-    return now->type == REG_SZ ? TextOf(*now) == TextOf(*then) : now->bytes == then->bytes;
+    if (now->bytes == then->bytes)
+        return true;
+    return now->type == REG_SZ && then->bytes == TextOf(*then) + '\0' && TextOf(*now) == TextOf(*then);
 }
 
 // A file as it is now: whether it is there, its size and its digest.

@@ -2496,6 +2496,30 @@ class ValueTypeTests(CliCase):
         self.assertExit(again, SUCCESS)
         self.assertEqual(again.end["counts"]["undone"], 0)
 
+    def test_strings_stored_oddly_come_back_byte_for_byte_or_are_kept(self):
+        # Another tool may store a string with zeros inside it, or empty: undo gives those back
+        # byte for byte. One without its terminating zero cannot be written back so (the registry
+        # adds the zero a string is written without): undo says so and fails, never "as before".
+        self.require_native("strings seeded without their terminator")
+        package = self.package(SAMPLE)
+        exact = {"UserID": "hex(1):41,00,42,00", "MaxConnections": "hex(1):"}
+        unterminated = {"TextBufferSize": "hex(2):36,35", "Password": "hex(1):41,42"}
+        self.machine.seed_registry(self.machine.registry_text().replace("\r\n", "\n") + "\n[%s]\n" % self.DSN
+                                   + "".join('"%s"=%s\n' % item for item in {**exact, **unterminated}.items()))
+        seed = typed_flat(self.machine.registry())
+        run = self.install(package, *self.ANSWERS)
+        self.assertExit(run, SUCCESS)
+        undone = self.undo(run)
+        self.assertExit(undone, INSTALL_FAILURE)
+        self.assertEqual(sorted((e["name"], e["reason"]) for e in undone.of("kept")),
+                         sorted((n, "cannot be restored with its type") for n in unterminated), undone.describe())
+        self.assertIn('"TextBufferSize" reads back as "65" (REG_EXPAND_SZ), not "65" (REG_EXPAND_SZ, bytes 3635)',
+                      undone.stderr)
+        after = typed_flat(self.machine.registry())
+        for name in exact:
+            key = (fold(self.DSN), fold(name))
+            self.assertEqual(after.get(key), seed.get(key), name)
+
     def test_the_text_the_install_wrote_as_another_type_is_kept(self):
         package = self.package(SAMPLE)
         run = self.install(package, *self.ANSWERS)

@@ -163,15 +163,18 @@ TEST(LogEvents, AValueOfAnotherTypeNamesItAndItsBytes)
 
 TEST(ValueForm, TellsDataByWhatItsTextDoesNotSay)
 {
-    // A REG_SZ is its text, whatever its bytes; a string of another type too, when its bytes are
-    // that text and one terminator.
-    EXPECT_EQ(ValueForm {}, FormOf({ REG_SZ, std::string("a\0b", 3) }));
+    // Data is its text when its bytes are that text and one terminator, whatever its type; any
+    // other goes whole, a REG_SZ's too.
+    EXPECT_EQ(ValueForm {}, FormOf({ REG_SZ, std::string("ab\0", 3) }));
+    EXPECT_EQ(ValueForm(REG_SZ, std::string("a\0b", 3)), FormOf({ REG_SZ, std::string("a\0b", 3) }));
+    EXPECT_EQ(ValueForm(REG_SZ, "ab"), FormOf({ REG_SZ, "ab" }));
     EXPECT_EQ(ValueForm(REG_EXPAND_SZ), FormOf({ REG_EXPAND_SZ, std::string("%a%\0", 4) }));
     EXPECT_EQ(ValueForm(REG_EXPAND_SZ, "%a%"), FormOf({ REG_EXPAND_SZ, "%a%" }));
     EXPECT_EQ(ValueForm(REG_MULTI_SZ, std::string("a\0b\0\0", 5)),
         FormOf({ REG_MULTI_SZ, std::string("a\0b\0\0", 5) }));
     EXPECT_EQ(ValueForm(REG_BINARY, ""), FormOf({ REG_BINARY, "" }));
     for (const RegistryData& data : { RegistryData { REG_DWORD, std::string("\x01\0\0\0", 4) },
+             RegistryData { REG_SZ, std::string("a\0b\0", 4) }, RegistryData { REG_SZ, "" },
              RegistryData { REG_EXPAND_SZ, std::string("x\0", 2) }, RegistryData { REG_BINARY, "" },
              RegistryData { REG_BINARY, std::string("\0", 1) } })
         EXPECT_EQ(data, DataOf(TextOf(data), FormOf(data))) << data.type;

@@ -325,6 +325,7 @@ TEST_F(LogReaderErrors, AValuesTypeOrBytesNotAsWrittenAreRefused)
     const std::string refused = "f.jsonl:2: a value-written event without the fields undo needs";
     EXPECT_EQ("", value("\"old\":\"a\",\"oldType\":\"REG_BINARY\",\"oldBytes\":\"00ff\""));
     EXPECT_EQ("", value("\"old\":\"a\",\"oldType\":\"4294967295\""));
+    EXPECT_EQ("", value("\"old\":\"a\",\"oldBytes\":\"61\"")); // a REG_SZ without its terminator
     // The bytes are the data: a text the code page cannot hold is no matter beside them.
     EXPECT_EQ("", value("\"old\":\"\\u4e00\",\"oldType\":\"REG_BINARY\",\"oldBytes\":\"e4\""));
     for (const char* fields : {
@@ -335,7 +336,7 @@ TEST_F(LogReaderErrors, AValuesTypeOrBytesNotAsWrittenAreRefused)
              "\"old\":\"a\",\"oldType\":\"04\"",
              "\"old\":\"a\",\"oldType\":\"-4\"",
              "\"old\":\"a\",\"oldType\":4",
-             "\"old\":\"a\",\"oldBytes\":\"61\"", // bytes without a type
+             "\"old\":\"a\",\"oldBytes\":\"6100\"", // a text and its terminator, given whole
              "\"old\":\"a\",\"oldType\":\"REG_BINARY\",\"oldBytes\":\"0F\"",
              "\"old\":\"a\",\"oldType\":\"REG_BINARY\",\"oldBytes\":\"0\"",
              "\"old\":\"a\",\"oldType\":\"REG_BINARY\",\"oldBytes\":\"zz\"",
