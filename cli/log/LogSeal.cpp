@@ -1,5 +1,7 @@
 #include "cli/log/LogSeal.h"
 
+#include "cli/log/ValueForm.h"
+
 #include <algorithm>
 
 namespace {
@@ -11,15 +13,6 @@ constexpr std::size_t kSealSize = kField.size() + kHexDigits + 1;
 static_assert(kSealSize == kSealSuffixSize);
 
 const char kHex[] = "0123456789abcdef";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // The code of body chained after previous.
 Sha256Digest Code(Hmac& hmac, const Sha256Digest& previous, std::string_view body)
@@ -38,14 +31,10 @@ std::size_t FindSeal(std::string_view line, Sha256Digest& code)
     const std::size_t start = line.size() - 1 - kSealSize;
     if (line.substr(start, kField.size()) != kField || line[line.size() - 2] != '"')
         return std::string_view::npos;
-    const std::string_view hex = line.substr(start + kField.size(), kHexDigits);
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const int high = HexValue(hex[2 * i]);
-        const int low = HexValue(hex[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return std::string_view::npos;
-        code[i] = static_cast<unsigned char>(high * 16 + low);
-    }
+    const std::optional<std::string> bytes = BytesOfHex(line.substr(start + kField.size(), kHexDigits));
+    if (!bytes || bytes->size() != code.size())
+        return std::string_view::npos;
+    std::copy(bytes->begin(), bytes->end(), code.begin());
     return start;
 }
 
