@@ -2544,6 +2544,7 @@ class ValueTypeTests(CliCase):
     def test_status_shows_what_the_machine_holds_without_acting_on_the_console(self):
         # A value's data is anyone's to set: a line end or an escape in it must not reach the
         # console as it is, to fake a line of output or recolour it.
+        self.require_native("a value seeded with control characters (Wine's import refuses them)")
         package = self.package(SAMPLE)
         self.assertExit(self.install(package, *self.ANSWERS), SUCCESS)
         text = self.machine.registry_text().replace("\r\n", "\n")
